@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs what building and testing Quorvane needs, from Debian's packages. Idempotent: when
+# everything is there it only checks and returns.
+set -euo pipefail
+
+packages=(
+  cmake make
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64   # compiler, windres, objdump
+  googletest                                             # sources under /usr/src/googletest
+  wine64 xvfb xauth
+  fonts-wqy-microhei                                     # the Chinese texts of the dialogs
+  python3                                                # generates the icon and the frames
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO=sudo
+echo "Installing: ${missing[*]}"
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Creates and configures the Wine prefix that the tests and the run command use:
+#   wine-prefix.sh PREFIX
+# A new prefix is booted once; the configuration below is applied every time (it is cheap), so a
+# change here reaches existing prefixes too. Run it while no wineserver of PREFIX is up: drive
+# letters, labels and drive types are read when the server starts.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/wine-env.sh"
+export WINEPREFIX="$1"
+
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  mkdir -p "$WINEPREFIX"
+  "$WINE" wineboot -i </dev/null >/dev/null 2>&1 || true
+  "$WINESERVER" -w
+fi
+
+# Wine's own fonts, so caption buttons and texts draw as glyphs.
+fonts="$WINEPREFIX/drive_c/windows/Fonts"
+mkdir -p "$fonts"
+ln -sf /usr/share/wine/fonts/*.ttf "$fonts/" 2>/dev/null || true
+
+# Drive C: carries the label "System".
+printf 'System\n' > "$WINEPREFIX/drive_c/.windows-label"
+
+"$WINE" regedit /S "$here/wine-prefix.reg" </dev/null >/dev/null 2>&1
+"$WINESERVER" -w
