@@ -11,5 +11,9 @@ export BUILD_DIR=${BUILD_DIR:-$root/build}
 export WINEPREFIX="$BUILD_DIR/wineprefix"
 . "$root/scripts/wine-session.sh"
 
+# The end-to-end tests listen on the fixed ports 10100 to 10104: one test run on this machine at a time.
+exec 9>/tmp/quorvane-test-ports.lock
+flock 9
+
 cd "$BUILD_DIR"
 ctest --output-on-failure "$@"
