@@ -23,5 +23,18 @@ ln -sf /usr/share/wine/fonts/*.ttf "$fonts/" 2>/dev/null || true
 # Drive C: carries the label "System".
 printf 'System\n' > "$WINEPREFIX/drive_c/.windows-label"
 
+# --- Drives of the server's volume-name and CD-ROM tests -----------------------------------------
+# D: a CD-ROM drive (its type is set in wine-prefix.reg), E: a drive without a label, F: a drive
+# whose label is not ASCII, Q: no drive at all, so its volume query fails.
+drives="$WINEPREFIX/quorvane-drives"
+mkdir -p "$drives/cdrom" "$drives/unlabelled" "$drives/unicode"
+rm -f "$drives/unlabelled/.windows-label"
+printf 'Données 数据 \xf0\x9d\x84\x9e\n' > "$drives/unicode/.windows-label"
+ln -sfn "$drives/cdrom" "$WINEPREFIX/dosdevices/d:"
+ln -sfn "$drives/unlabelled" "$WINEPREFIX/dosdevices/e:"
+ln -sfn "$drives/unicode" "$WINEPREFIX/dosdevices/f:"
+rm -f "$WINEPREFIX/dosdevices/q:" "$WINEPREFIX/dosdevices/q::"
+# --- end of the server's test drives --------------------------------------------------------------
+
 "$WINE" regedit /S "$here/wine-prefix.reg" </dev/null >/dev/null 2>&1
 "$WINESERVER" -w

@@ -1,0 +1,254 @@
+#include "disk_server.h"
+
+#include <winsock2.h>
+#include <windows.h>
+
+#include "disk_message.h"
+
+__constinit CDiskServer theServer;
+
+namespace {
+
+// The two ends of the process, and who may touch theServer meanwhile.
+//
+// The server thread ends the process itself (accept failed, a connection over after an open
+// request, DISK_OP_QUIT): it runs Close and then TerminateProcess, which runs no global destructor
+// (the user-interface and animation threads still use theirs) and takes no run-time lock (the
+// user-interface thread may be inside exit()).
+//
+// The user-interface thread ends it by returning from the entry point: exit() runs ~CDiskServer
+// while the server thread may be blocked in accept, blocked in recv or send, or busy with a request.
+// The phase below says which, and one compare-and-swap decides every race between the two:
+// - ACCEPTING: accept touches no member and no buffer; the destructor takes over (STOPPING) and
+//   closes the sockets, which fails the accept.
+// - WAITING (in recv or send): the socket handles stay as they are, so the destructor takes over
+//   and closes them to fail the call. The call may still be writing or reading a buffer, and a close
+//   that comes just as the call begins does not always wake it under Wine, so the destructor does
+//   not wait: it leaves both blocks to the end of the process instead of freeing them.
+// - BUSY: the destructor asks for a stop (STOP_ASKED) and waits; the thread parks at its next step,
+//   before it blocks again or ends the process, which takes no longer than its current device call.
+// - ENDING: the server thread is ending the process; the destructor leaves Close to it and waits
+//   for the end.
+// - IDLE: no server thread has begun; one that begins later parks at once.
+// A server thread that finds the phase taken from it parks for good: it never touches theServer
+// again and never starts a second end of the process.
+enum ServerPhase : int {
+    PHASE_IDLE,
+    PHASE_BUSY,
+    PHASE_ACCEPTING,
+    PHASE_WAITING,
+    PHASE_STOP_ASKED,
+    PHASE_STOPPING,
+    PHASE_PARKED,
+    PHASE_ENDING,
+};
+
+std::atomic<int> s_phase{PHASE_IDLE};
+
+[[noreturn]] void ParkServerThread() {
+    s_phase.store(PHASE_PARKED);
+    for (;;)
+        Sleep(INFINITE);
+}
+
+// The server thread moves between phases only through these; losing the race means parking.
+void ChangePhase(int from, int to) {
+    if (!s_phase.compare_exchange_strong(from, to))
+        ParkServerThread();
+}
+
+void BeginServerThread() {
+    int phase = PHASE_IDLE;
+    if (!s_phase.compare_exchange_strong(phase, PHASE_BUSY) && phase != PHASE_BUSY)
+        ParkServerThread();
+}
+
+void WaitUntilParked() {
+    while (s_phase.load() != PHASE_PARKED)
+        Sleep(1);
+}
+
+SOCKET WidenSocket(int32_t hSocket) {
+    return static_cast<SOCKET>(static_cast<intptr_t>(hSocket));
+}
+
+int32_t NarrowSocket(SOCKET socket) {
+    return static_cast<int32_t>(socket);
+}
+
+void CloseSocket(int32_t& hSocket) {
+    if (hSocket == -1)
+        return;
+    shutdown(WidenSocket(hSocket), SD_BOTH);
+    closesocket(WidenSocket(hSocket));
+    hSocket = -1;
+}
+
+// Closing the sockets is what fails a blocked accept, recv or send.
+void CloseSockets(CDiskServer& server) {
+    CloseSocket(server.m_hClientSocket);
+    CloseSocket(server.m_hListenSocket);
+}
+
+// Empties the buffer without freeing its block, which the end of the process reclaims.
+void LeaveToProcessEnd(CByteBuffer& buffer) {
+    buffer.m_pData = nullptr;
+    buffer.m_nSize = buffer.m_nCapacity = buffer.m_nFill = 0;
+}
+
+}  // namespace
+
+CDiskServer::~CDiskServer() {
+    if (!StopServerThread()) {
+        LeaveToProcessEnd(m_receiveBuffer);
+        LeaveToProcessEnd(m_replyBuffer);
+    }
+    Close();
+}
+
+bool CDiskServer::Listen() {
+    BeginServerThread();
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = inet_addr("127.0.0.1");
+    for (int i = 0; i < SERVER_PORT_COUNT; ++i) {
+        m_hListenSocket = NarrowSocket(socket(AF_INET, SOCK_STREAM, 0));
+        if (m_hListenSocket == -1)
+            return false;
+        address.sin_port = htons(static_cast<u_short>(SERVER_FIRST_PORT + i));
+        if (bind(WidenSocket(m_hListenSocket), reinterpret_cast<const sockaddr*>(&address), sizeof address) !=
+            SOCKET_ERROR)
+            return listen(WidenSocket(m_hListenSocket), SERVER_BACKLOG) != SOCKET_ERROR;
+        closesocket(WidenSocket(m_hListenSocket));
+        m_hListenSocket = -1;
+    }
+    return false;
+}
+
+void CDiskServer::Run() {
+    BeginServerThread();
+    m_receiveBuffer.Resize(RECEIVE_BUFFER_SIZE);
+    for (;;) {
+        if (m_bDiskOpened)
+            EndProcess();
+        m_hClientSocket = AcceptClient();
+        if (m_hClientSocket == -1)
+            EndProcess();
+        ServeConnection();
+        CloseSocket(m_hClientSocket);
+    }
+}
+
+void CDiskServer::Close() {
+    CloseSockets(*this);
+    WSACleanup();
+}
+
+// Requests strictly one at a time: a complete record with the magic number is executed, any other
+// complete record is dropped, and bytes behind a complete record go with it.
+void CDiskServer::ServeConnection() {
+    while (ReceiveRecord()) {
+        if (LoadField<uint32_t>(m_receiveBuffer.m_pData, DiskMessage::MAGIC) != DISK_MESSAGE_MAGIC)
+            continue;
+        HandleRequest();
+        if (m_bEndConnection)
+            return;
+    }
+}
+
+// Collects one record at the start of the receive buffer; false when the connection is over
+// (peer closed, receive failed, or the buffer is full without a complete record).
+bool CDiskServer::ReceiveRecord() {
+    CByteBuffer& buffer = m_receiveBuffer;
+    buffer.m_nSize = buffer.m_nFill = 0;
+    for (;;) {
+        if (m_hClientSocket <= 0 || buffer.m_nCapacity == 0)
+            return false;
+        const int nReceived = ReceivePiece();
+        if (nReceived <= 0)
+            return false;
+        buffer.m_nFill += static_cast<uint64_t>(nReceived);
+        buffer.m_nSize = buffer.m_nFill;
+        if (buffer.m_nFill >= DISK_MESSAGE_HEADER_SIZE &&
+            buffer.m_nFill >= LoadField<uint32_t>(buffer.m_pData, DiskMessage::LENGTH))
+            return true;
+        if (buffer.m_nFill == buffer.m_nCapacity)
+            return false;
+    }
+}
+
+int32_t CDiskServer::AcceptClient() {
+    const SOCKET listenSocket = WidenSocket(m_hListenSocket);
+    sockaddr_in peer = {};
+    int nPeerLength = sizeof peer;
+    ChangePhase(PHASE_BUSY, PHASE_ACCEPTING);
+    const SOCKET client = accept(listenSocket, reinterpret_cast<sockaddr*>(&peer), &nPeerLength);
+    int phase = PHASE_ACCEPTING;
+    if (!s_phase.compare_exchange_strong(phase, PHASE_BUSY)) {
+        // Stopped while accepting: a connection that came in at that moment is not served.
+        if (client != INVALID_SOCKET)
+            closesocket(client);
+        ParkServerThread();
+    }
+    return NarrowSocket(client);
+}
+
+int CDiskServer::ReceivePiece() {
+    CByteBuffer& buffer = m_receiveBuffer;
+    const SOCKET client = WidenSocket(m_hClientSocket);
+    char* pDestination = reinterpret_cast<char*>(buffer.m_pData + buffer.m_nFill);
+    const int nRoom = static_cast<int>(buffer.m_nCapacity - buffer.m_nFill);
+    ChangePhase(PHASE_BUSY, PHASE_WAITING);
+    const int nReceived = recv(client, pDestination, nRoom, 0);
+    ChangePhase(PHASE_WAITING, PHASE_BUSY);
+    return nReceived;
+}
+
+void CDiskServer::SendReply(const uint8_t* pReply, uint64_t nLength) {
+    if (m_hClientSocket <= 0)
+        return;
+    const SOCKET client = WidenSocket(m_hClientSocket);
+    ChangePhase(PHASE_BUSY, PHASE_WAITING);
+    // One call for the whole reply (at most 500 MiB); a broken connection shows at the next receive.
+    send(client, reinterpret_cast<const char*>(pReply), static_cast<int>(nLength), 0);
+    ChangePhase(PHASE_WAITING, PHASE_BUSY);
+}
+
+void CDiskServer::EndProcess() {
+    ChangePhase(PHASE_BUSY, PHASE_ENDING);
+    Close();
+    TerminateProcess(GetCurrentProcess(), 0);
+    ParkServerThread();  // not reached: TerminateProcess on the own process does not return
+}
+
+// Runs on the thread that runs exit(). Returns false when a blocked recv or send may still use a
+// buffer; the socket library is left for the destructor to release. See the phases above.
+bool CDiskServer::StopServerThread() {
+    int phase = s_phase.load();
+    for (;;) {
+        switch (phase) {
+            case PHASE_IDLE:
+                if (s_phase.compare_exchange_weak(phase, PHASE_STOPPING))
+                    return true;
+                break;
+            case PHASE_ACCEPTING:
+            case PHASE_WAITING:
+                if (s_phase.compare_exchange_weak(phase, PHASE_STOPPING)) {
+                    CloseSockets(*this);
+                    return phase == PHASE_ACCEPTING;
+                }
+                break;
+            case PHASE_BUSY:
+                if (s_phase.compare_exchange_weak(phase, PHASE_STOP_ASKED)) {
+                    WaitUntilParked();
+                    return true;
+                }
+                break;
+            case PHASE_ENDING:
+                for (;;)
+                    Sleep(INFINITE);
+            default:
+                return true;
+        }
+    }
+}
