@@ -10,8 +10,8 @@ CAnimation::~CAnimation() {
 void CAnimation::AddFrame(UINT nIDResource) {
     if (m_nFrameCount >= ANIMATION_FRAME_COUNT)
         return;
-    HANDLE bitmap = ::LoadImageW(AfxGetApp()->m_hInstance, MAKEINTRESOURCEW(nIDResource), IMAGE_BITMAP, 0, 0,
-                                 LR_CREATEDIBSECTION);
+    HANDLE bitmap =
+        ::LoadImageW(AfxGetApp()->m_hInstance, MAKEINTRESOURCEW(nIDResource), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
     m_frames[m_nFrameCount].Attach(static_cast<HBITMAP>(bitmap));
     ++m_nFrameCount;
 }

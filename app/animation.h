@@ -22,8 +22,9 @@ public:
     // Stops the frame thread if the owner has not: no thread outlives the control.
     ~CAnimation() override;
 
-    // Loads bitmap resource nIDResource of the program into the next slot. A bitmap that cannot
-    // be loaded still takes its slot, which then draws nothing; calls beyond the seventh are ignored.
+    // Loads bitmap resource nIDResource from the application's module (AfxGetApp()->m_hInstance:
+    // the application object must exist) into the next slot. A bitmap that cannot be loaded still
+    // takes its slot, which then draws nothing; calls beyond the seventh are ignored.
     void AddFrame(UINT nIDResource);
 
     // Starts the frame thread, unless one has been started and not stopped.

@@ -66,8 +66,8 @@ BOOL CImage::Draw(HDC hDestDC, const RECT& dest) const {
     SelectedBitmapDC source(hDestDC, m_hBitmap);
     if (source.Get() == nullptr)
         return FALSE;
-    return ::StretchBlt(hDestDC, dest.left, dest.top, dest.right - dest.left, dest.bottom - dest.top, source.Get(),
-                        0, 0, m_nWidth, m_nHeight, SRCCOPY);
+    return ::StretchBlt(hDestDC, dest.left, dest.top, dest.right - dest.left, dest.bottom - dest.top, source.Get(), 0,
+                        0, m_nWidth, m_nHeight, SRCCOPY);
 }
 
 void CImage::Destroy() {

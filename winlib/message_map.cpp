@@ -17,8 +17,7 @@ bool Matches(const MessageMapEntry& entry, UINT nMessage, WPARAM wParam) {
 }  // namespace
 
 const MessageMapEntry* MessageMap::Find(UINT nMessage, WPARAM wParam) const {
-    for (const MessageMap* map = this; map != nullptr;
-         map = map->m_pfnGetBaseMap ? map->m_pfnGetBaseMap() : nullptr) {
+    for (const MessageMap* map = this; map != nullptr; map = map->m_pfnGetBaseMap ? map->m_pfnGetBaseMap() : nullptr) {
         for (size_t i = 0; i < map->m_nEntries; ++i) {
             if (Matches(map->m_pEntries[i], nMessage, wParam))
                 return &map->m_pEntries[i];

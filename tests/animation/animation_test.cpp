@@ -195,8 +195,7 @@ TEST_P(AnimationPaint, DrawsTheCurrentSlotStretchedOverTheClientArea) {
     ::RedrawWindow(m_control, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 
     // Quarter centres, then corners: a letterboxed or unstretched frame misses the corners.
-    const POINT points[] = {{50, 10}, {150, 10}, {50, 30}, {150, 30},
-                            {0, 0},   {199, 0},  {0, 39},  {199, 39}};
+    const POINT points[] = {{50, 10}, {150, 10}, {50, 30}, {150, 30}, {0, 0}, {199, 0}, {0, 39}, {199, 39}};
     const COLORREF quadrants[] = {kRed, kBlue, kBlue, kRed, kRed, kBlue, kBlue, kRed};
     for (size_t i = 0; i < std::size(points); ++i) {
         COLORREF expected = c.shows == PaintCase::Quadrants ? quadrants[i]
@@ -207,7 +206,9 @@ TEST_P(AnimationPaint, DrawsTheCurrentSlotStretchedOverTheClientArea) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, AnimationPaint, testing::ValuesIn(kPaintCases),
+INSTANTIATE_TEST_SUITE_P(Cases,
+                         AnimationPaint,
+                         testing::ValuesIn(kPaintCases),
                          [](const testing::TestParamInfo<PaintCase>& p) { return p.param.name; });
 
 struct IndexSample {

@@ -56,8 +56,8 @@ TEST(Application, EntryPointRunsTheApplicationAndExitsWithExitInstance) {
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process{};
-    ASSERT_TRUE(::CreateProcessW(program.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                                 &process));
+    ASSERT_TRUE(
+        ::CreateProcessW(program.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
     ::CloseHandle(process.hThread);
     EXPECT_EQ(::WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
     DWORD exitCode = 0;
@@ -94,7 +94,9 @@ TEST_P(StringLoad, GivesTheTextOrNothing) {
     EXPECT_EQ(text.IsEmpty(), !c.loaded);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StringLoad, testing::ValuesIn(kStringCases),
+INSTANTIATE_TEST_SUITE_P(Cases,
+                         StringLoad,
+                         testing::ValuesIn(kStringCases),
                          [](const testing::TestParamInfo<StringCase>& p) { return p.param.name; });
 
 class CPlainWindow : public CWnd {};

@@ -127,12 +127,7 @@ const EndCase kEndCases[] = {
     {"EscapeKey", false, {Message(WM_KEYDOWN, VK_ESCAPE)}, IDCANCEL, 0, false},
     {"CloseBecomesCancel", false, {Message(WM_CLOSE)}, IDCANCEL, 1, false},
     {"SystemCloseBecomesCancel", false, {Message(WM_SYSCOMMAND, SC_CLOSE)}, IDCANCEL, 1, false},
-    {"CloseHandledWithoutDefaultKeepsTheDialog",
-     true,
-     {Message(WM_CLOSE), Message(WM_COMMAND, IDOK)},
-     IDOK,
-     1,
-     true},
+    {"CloseHandledWithoutDefaultKeepsTheDialog", true, {Message(WM_CLOSE), Message(WM_COMMAND, IDOK)}, IDOK, 1, true},
 };
 
 class DialogTest : public testing::Test {
@@ -160,8 +155,9 @@ TEST_P(DialogEnd, EndsWithTheExpectedResult) {
     EXPECT_EQ(dialog.m_hWnd, nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DialogEnd, testing::ValuesIn(kEndCases),
-                         [](const testing::TestParamInfo<EndCase>& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, DialogEnd, testing::ValuesIn(kEndCases), [](const testing::TestParamInfo<EndCase>& p) {
+    return p.param.name;
+});
 
 TEST_F(DialogTest, DataExchangeBindsTheControlOnceAndItsPaintingReachesTheObject) {
     CProbeDialog dialog(IDD_PROBE);

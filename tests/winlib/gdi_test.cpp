@@ -160,9 +160,9 @@ TEST(Image, DrawStretchesTheWholeImageOverTheDestination) {
         int x, y;
         COLORREF colour;
     } const probes[] = {
-        {70, 20, kRed},   {170, 20, kBlue},  {70, 40, kBlue},  {170, 40, kRed},   // quarter centres
-        {20, 10, kRed},   {219, 10, kBlue},  {20, 49, kBlue},  {219, 49, kRed},   // corners of dest
-        {19, 30, kCyan},  {220, 30, kCyan},  {120, 9, kCyan},  {120, 50, kCyan},  // just outside
+        {70, 20, kRed},  {170, 20, kBlue}, {70, 40, kBlue}, {170, 40, kRed},   // quarter centres
+        {20, 10, kRed},  {219, 10, kBlue}, {20, 49, kBlue}, {219, 49, kRed},   // corners of dest
+        {19, 30, kCyan}, {220, 30, kCyan}, {120, 9, kCyan}, {120, 50, kCyan},  // just outside
     };
     for (const Probe& p : probes)
         EXPECT_EQ(canvas.At(p.x, p.y), p.colour) << "at (" << p.x << ", " << p.y << ")";

@@ -173,7 +173,9 @@ TEST_P(MessageRoute, ReachesTheExpectedHandler) {
     EXPECT_EQ(result, c.result);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MessageRoute, testing::ValuesIn(kRouteCases),
+INSTANTIATE_TEST_SUITE_P(Cases,
+                         MessageRoute,
+                         testing::ValuesIn(kRouteCases),
                          [](const testing::TestParamInfo<RouteCase>& p) { return p.param.name; });
 
 TEST_F(MessageMapTest, DefaultOutsideAHandlerDoesNothing) {

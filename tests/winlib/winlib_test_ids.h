@@ -8,5 +8,5 @@
 
 #define IDS_PROBE_TEXT 101
 #define IDS_PROBE_EMPTY 102
-#define IDS_PROBE_UNLISTED 103    // in the same block of 16 as the two above, but not listed
-#define IDS_PROBE_NO_BLOCK 4000   // in a block of which no string exists
+#define IDS_PROBE_UNLISTED 103   // in the same block of 16 as the two above, but not listed
+#define IDS_PROBE_NO_BLOCK 4000  // in a block of which no string exists
