@@ -33,8 +33,8 @@ bool ReceiveRecord(SOCKET socket, std::vector<uint8_t>& buffer, size_t& nLength)
                 return true;
             }
         }
-        const int nReceived = recv(socket, reinterpret_cast<char*>(buffer.data() + nHave),
-                                   static_cast<int>(buffer.size() - nHave), 0);
+        const int nReceived =
+            recv(socket, reinterpret_cast<char*>(buffer.data() + nHave), static_cast<int>(buffer.size() - nHave), 0);
         if (nReceived <= 0)
             return false;
         nHave += static_cast<size_t>(nReceived);

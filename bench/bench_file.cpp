@@ -42,8 +42,8 @@ bool WritePattern(HANDLE hFile, int64_t llSize) {
 BenchDataFile::BenchDataFile(int64_t llSize) : m_path(TemporaryFileName()), m_llSize(llSize) {
     if (m_path.empty())
         return;
-    const HANDLE hFile = CreateFileA(m_path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                     nullptr);
+    const HANDLE hFile =
+        CreateFileA(m_path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (hFile == INVALID_HANDLE_VALUE)
         return;
     m_bCreated = WritePattern(hFile, llSize);

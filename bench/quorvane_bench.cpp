@@ -24,7 +24,7 @@ constexpr DWORD EXIT_TIMEOUT_MS = 10000;
 constexpr uint32_t KIB = 1024;
 constexpr uint32_t MIB = 1024 * KIB;
 constexpr double ECHO_SECONDS = 1.0;  // each echo sample runs this long
-constexpr int ECHO_BATCH = 100;      // echoes between looks at the clock
+constexpr int ECHO_BATCH = 100;       // echoes between looks at the clock
 constexpr double TARGET_RATIO = 0.9;
 
 class Stopwatch {
@@ -44,7 +44,7 @@ private:
     LARGE_INTEGER m_start;
 };
 
-// One server under measurement: its process, its connection and the handle of the opened file.
+// One server under measurement: the connection to it and the handle of the file it opened.
 struct Target {
     const char* name;
     DiskClient client;
@@ -91,7 +91,7 @@ double MeasureEcho(Target& target) {
 struct Figure {
     const char* name;
     const char* unit;
-    uint32_t dwBlock;  // 0 for the echo
+    uint32_t dwBlock;                // 0 for the echo
     std::vector<double> samples[2];  // server, baseline
 };
 
@@ -136,9 +136,9 @@ bool PrintFigures(const std::vector<Figure>& figures, int nRounds, int64_t llFil
         bAllMet = bAllMet && bMet;
         std::printf("%-16s %14.1f %14.1f %-20s %7.3f %s\n", figure.name, server, baseline, figure.unit, ratio,
                     bMet ? "ok" : "below 0.9");
-        std::printf("%-16s %14.1f %14.1f %-20s (best of each)\n", "", *std::max_element(figure.samples[0].begin(),
-                    figure.samples[0].end()), *std::max_element(figure.samples[1].begin(), figure.samples[1].end()),
-                    "");
+        std::printf("%-16s %14.1f %14.1f %-20s (best of each)\n", "",
+                    *std::max_element(figure.samples[0].begin(), figure.samples[0].end()),
+                    *std::max_element(figure.samples[1].begin(), figure.samples[1].end()), "");
     }
     return bAllMet;
 }

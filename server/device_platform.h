@@ -8,15 +8,34 @@
 
 struct DevicePlatform {
     intptr_t(__cdecl* pGetOsHandle)(int nHandle);  // _get_osfhandle
-    BOOL(WINAPI* pDeviceIoControl)(HANDLE hDevice, DWORD dwControlCode, LPVOID pIn, DWORD dwInSize, LPVOID pOut,
-                                   DWORD dwOutSize, LPDWORD pdwReturned, LPOVERLAPPED pOverlapped);
+    BOOL(WINAPI* pDeviceIoControl)
+    (HANDLE hDevice,
+     DWORD dwControlCode,
+     LPVOID pIn,
+     DWORD dwInSize,
+     LPVOID pOut,
+     DWORD dwOutSize,
+     LPDWORD pdwReturned,
+     LPOVERLAPPED pOverlapped);
     UINT(WINAPI* pGetDriveTypeA)(LPCSTR pszRootPath);
-    BOOL(WINAPI* pGetVolumeInformationA)(LPCSTR pszRootPath, LPSTR pszLabel, DWORD dwLabelSize, LPDWORD pdwSerial,
-                                         LPDWORD pdwMaxComponent, LPDWORD pdwFlags, LPSTR pszFileSystem,
-                                         DWORD dwFileSystemSize);
-    BOOL(WINAPI* pGetVolumeInformationW)(LPCWSTR pszRootPath, LPWSTR pszLabel, DWORD dwLabelSize, LPDWORD pdwSerial,
-                                         LPDWORD pdwMaxComponent, LPDWORD pdwFlags, LPWSTR pszFileSystem,
-                                         DWORD dwFileSystemSize);
+    BOOL(WINAPI* pGetVolumeInformationA)
+    (LPCSTR pszRootPath,
+     LPSTR pszLabel,
+     DWORD dwLabelSize,
+     LPDWORD pdwSerial,
+     LPDWORD pdwMaxComponent,
+     LPDWORD pdwFlags,
+     LPSTR pszFileSystem,
+     DWORD dwFileSystemSize);
+    BOOL(WINAPI* pGetVolumeInformationW)
+    (LPCWSTR pszRootPath,
+     LPWSTR pszLabel,
+     DWORD dwLabelSize,
+     LPDWORD pdwSerial,
+     LPDWORD pdwMaxComponent,
+     LPDWORD pdwFlags,
+     LPWSTR pszFileSystem,
+     DWORD dwFileSystemSize);
 };
 
 // The operating system's own calls.

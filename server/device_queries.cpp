@@ -45,8 +45,7 @@ int64_t GetDiskSizeFromGeometry(int32_t nHandle) {
     // Every factor widened first: no partial product is formed in 32 bits. Unsigned arithmetic
     // keeps the low 64 bits of an oversized product without undefined behaviour.
     const uint64_t product = uint64_t{geometry.BytesPerSector} * uint64_t{geometry.SectorsPerTrack} *
-                             uint64_t{geometry.TracksPerCylinder} *
-                             static_cast<uint64_t>(geometry.Cylinders.QuadPart);
+                             uint64_t{geometry.TracksPerCylinder} * static_cast<uint64_t>(geometry.Cylinders.QuadPart);
     return static_cast<int64_t>(product);
 }
 

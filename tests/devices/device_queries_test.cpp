@@ -44,15 +44,29 @@ struct GeometryCase {
 };
 
 const GeometryCase kGeometryCases[] = {
-    {"ExtendedAnswerWins", true, ExtendedAnswer(kExtendedGeometry), true, true, kExtendedGeometry,
+    {"ExtendedAnswerWins",
+     true,
+     ExtendedAnswer(kExtendedGeometry),
+     true,
+     true,
+     kExtendedGeometry,
      {IOCTL_DISK_GET_DRIVE_GEOMETRY_EX}},
-    {"ExtendedRefusedBasicDecides", false, {}, true, true, kBasicGeometry,
+    {"ExtendedRefusedBasicDecides",
+     false,
+     {},
+     true,
+     true,
+     kBasicGeometry,
      {IOCTL_DISK_GET_DRIVE_GEOMETRY_EX, IOCTL_DISK_GET_DRIVE_GEOMETRY}},
-    {"BothRefused", false, {}, false, false, {},
-     {IOCTL_DISK_GET_DRIVE_GEOMETRY_EX, IOCTL_DISK_GET_DRIVE_GEOMETRY}},
+    {"BothRefused", false, {}, false, false, {}, {IOCTL_DISK_GET_DRIVE_GEOMETRY_EX, IOCTL_DISK_GET_DRIVE_GEOMETRY}},
     // Only cylinders and media type filled: the rest reads as zero, not as the caller's bytes.
-    {"ExtendedShortFillLeavesZeros", true, FirstBytes(kExtendedGeometry, 12), true, true,
-     MakeGeometry(10000, FixedMedia, 0, 0, 0), {IOCTL_DISK_GET_DRIVE_GEOMETRY_EX}},
+    {"ExtendedShortFillLeavesZeros",
+     true,
+     FirstBytes(kExtendedGeometry, 12),
+     true,
+     true,
+     MakeGeometry(10000, FixedMedia, 0, 0, 0),
+     {IOCTL_DISK_GET_DRIVE_GEOMETRY_EX}},
 };
 
 class GeometryFallback : public testing::TestWithParam<GeometryCase> {
@@ -62,10 +76,10 @@ protected:
 
 TEST_P(GeometryFallback, ExtendedFirstThenBasic) {
     const GeometryCase& c = GetParam();
-    gScript.bExtendedAccepted = c.bExtendedAccepted;
-    gScript.extendedFill = c.extendedFill;
-    gScript.bBasicAccepted = c.bBasicAccepted;
-    gScript.basic = kBasicGeometry;
+    g_script.bExtendedAccepted = c.bExtendedAccepted;
+    g_script.extendedFill = c.extendedFill;
+    g_script.bBasicAccepted = c.bBasicAccepted;
+    g_script.basic = kBasicGeometry;
 
     DISK_GEOMETRY geometry;
     std::memset(&geometry, 0xAA, sizeof geometry);
@@ -74,19 +88,19 @@ TEST_P(GeometryFallback, ExtendedFirstThenBasic) {
         EXPECT_TRUE(SameGeometry(geometry, c.expected));
     }
 
-    ASSERT_EQ(gScript.requests.size(), c.expectedRequests.size());
+    ASSERT_EQ(g_script.requests.size(), c.expectedRequests.size());
     for (size_t i = 0; i < c.expectedRequests.size(); ++i) {
-        const DeviceRequest& request = gScript.requests[i];
+        const DeviceRequest& request = g_script.requests[i];
         EXPECT_EQ(request.dwControlCode, c.expectedRequests[i]);
         EXPECT_EQ(request.hDevice, SCRIPTED_DEVICE);
         EXPECT_FALSE(request.bHasInput);
         EXPECT_TRUE(request.bHasByteCount);
         EXPECT_FALSE(request.bOverlapped);
     }
-    EXPECT_EQ(gScript.requests[0].dwOutSize, 40u);
-    EXPECT_TRUE(gScript.requests[0].bOutZeroed);
-    if (gScript.requests.size() > 1) {
-        EXPECT_EQ(gScript.requests[1].dwOutSize, 24u);
+    EXPECT_EQ(g_script.requests[0].dwOutSize, 40u);
+    EXPECT_TRUE(g_script.requests[0].bOutZeroed);
+    if (g_script.requests.size() > 1) {
+        EXPECT_EQ(g_script.requests[1].dwOutSize, 24u);
     }
 }
 
@@ -123,8 +137,8 @@ protected:
 
 TEST_P(GeometryAnswers, FromTheDevicesGeometry) {
     const AnswerCase& c = GetParam();
-    gScript.bExtendedAccepted = c.bAccepted;
-    gScript.extendedFill = ExtendedAnswer(c.geometry);
+    g_script.bExtendedAccepted = c.bAccepted;
+    g_script.extendedFill = ExtendedAnswer(c.geometry);
     EXPECT_EQ(QueryIsNoMedia(5), c.llNoMedia);
     EXPECT_EQ(QueryIsRemovable(5), c.llRemovable);
     EXPECT_EQ(GetDiskSizeFromGeometry(5), c.llGeometrySize);
@@ -134,10 +148,10 @@ TEST_P(GeometryAnswers, FromTheDevicesGeometry) {
 INSTANTIATE_TEST_SUITE_P(Cases, GeometryAnswers, testing::ValuesIn(kAnswerCases), CaseName());
 
 TEST_F(DeviceQueries, HandleNotOpenAnswersFailureValuesWithoutAskingTheDevice) {
-    gScript.bHandleOpen = false;
-    gScript.bExtendedAccepted = gScript.bBasicAccepted = gScript.bLengthAccepted = true;
-    gScript.extendedFill = ExtendedAnswer(kExtendedGeometry);
-    gScript.llLength = 4096;
+    g_script.bHandleOpen = false;
+    g_script.bExtendedAccepted = g_script.bBasicAccepted = g_script.bLengthAccepted = true;
+    g_script.extendedFill = ExtendedAnswer(kExtendedGeometry);
+    g_script.llLength = 4096;
     DISK_GEOMETRY geometry = {};
     EXPECT_FALSE(GetDiskGeometry(-1, geometry));
     EXPECT_EQ(QueryIsNoMedia(-1), 1);
@@ -145,7 +159,7 @@ TEST_F(DeviceQueries, HandleNotOpenAnswersFailureValuesWithoutAskingTheDevice) {
     EXPECT_EQ(GetDiskSizeFromGeometry(-1), 0);
     EXPECT_EQ(QuerySectorSize(-1), 512);
     EXPECT_EQ(GetDiskLength(-1), 0);
-    EXPECT_TRUE(gScript.requests.empty());
+    EXPECT_TRUE(g_script.requests.empty());
 }
 
 struct LengthCase {
@@ -167,11 +181,11 @@ protected:
 
 TEST_P(DiskLength, AnswersTheLengthRequest) {
     const LengthCase& c = GetParam();
-    gScript.bLengthAccepted = c.bAccepted;
-    gScript.llLength = c.llLength;
+    g_script.bLengthAccepted = c.bAccepted;
+    g_script.llLength = c.llLength;
     EXPECT_EQ(GetDiskLength(7), c.llExpected);
-    ASSERT_EQ(gScript.requests.size(), 1u);
-    const DeviceRequest& request = gScript.requests[0];
+    ASSERT_EQ(g_script.requests.size(), 1u);
+    const DeviceRequest& request = g_script.requests[0];
     EXPECT_EQ(request.dwControlCode, static_cast<DWORD>(IOCTL_DISK_GET_LENGTH_INFO));
     EXPECT_EQ(request.hDevice, SCRIPTED_DEVICE);
     EXPECT_EQ(request.dwOutSize, 8u);
@@ -192,6 +206,7 @@ struct CdromCase {
 const CdromCase kCdromCases[] = {
     {"CdromRoot", "D:\\", DRIVE_CDROM, 1},
     {"DevicePathGoesUnchanged", "\\\\.\\D:", DRIVE_CDROM, 1},
+    // Every other type answers 0.
     {"FixedDrive", "C:\\", DRIVE_FIXED, 0},
     {"RemovableDrive", "A:\\", DRIVE_REMOVABLE, 0},
     {"NoRootDirectory", "Q:", DRIVE_NO_ROOT_DIR, 0},
@@ -205,9 +220,9 @@ protected:
 
 TEST_P(IsCdrom, OnlyACdromDriveAnswersOne) {
     const CdromCase& c = GetParam();
-    gScript.uDriveType = c.uDriveType;
+    g_script.uDriveType = c.uDriveType;
     EXPECT_EQ(QueryIsCdrom(c.path), c.nExpected);
-    EXPECT_EQ(gScript.driveTypePaths, std::vector<std::string>{c.path});
+    EXPECT_EQ(g_script.driveTypePaths, std::vector<std::string>{c.path});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, IsCdrom, testing::ValuesIn(kCdromCases), CaseName());

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-Script gScript;
+Script g_script;
 
 namespace {
 
@@ -13,7 +13,7 @@ bool AllZero(const void* p, size_t nBytes) {
 }
 
 intptr_t __cdecl ScriptedGetOsHandle(int) {
-    return gScript.bHandleOpen ? reinterpret_cast<intptr_t>(SCRIPTED_DEVICE) : -1;
+    return g_script.bHandleOpen ? reinterpret_cast<intptr_t>(SCRIPTED_DEVICE) : -1;
 }
 
 BOOL Answer(void* pOut, DWORD dwOutSize, const void* pData, size_t nData) {
@@ -21,38 +21,46 @@ BOOL Answer(void* pOut, DWORD dwOutSize, const void* pData, size_t nData) {
     return TRUE;
 }
 
-BOOL WINAPI ScriptedDeviceIoControl(HANDLE hDevice, DWORD dwControlCode, LPVOID pIn, DWORD dwInSize, LPVOID pOut,
-                                    DWORD dwOutSize, LPDWORD pdwReturned, LPOVERLAPPED pOverlapped) {
-    gScript.requests.push_back({hDevice, dwControlCode, pIn != nullptr || dwInSize != 0, dwOutSize,
-                                AllZero(pOut, dwOutSize), pdwReturned != nullptr, pOverlapped != nullptr});
+BOOL WINAPI ScriptedDeviceIoControl(HANDLE hDevice,
+                                    DWORD dwControlCode,
+                                    LPVOID pIn,
+                                    DWORD dwInSize,
+                                    LPVOID pOut,
+                                    DWORD dwOutSize,
+                                    LPDWORD pdwReturned,
+                                    LPOVERLAPPED pOverlapped) {
+    g_script.requests.push_back({hDevice, dwControlCode, pIn != nullptr || dwInSize != 0, dwOutSize,
+                                 AllZero(pOut, dwOutSize), pdwReturned != nullptr, pOverlapped != nullptr});
     switch (dwControlCode) {
-    case IOCTL_DISK_GET_DRIVE_GEOMETRY_EX:
-        if (gScript.bExtendedAccepted)
-            return Answer(pOut, dwOutSize, gScript.extendedFill.data(), gScript.extendedFill.size());
-        break;
-    case IOCTL_DISK_GET_DRIVE_GEOMETRY:
-        if (gScript.bBasicAccepted)
-            return Answer(pOut, dwOutSize, &gScript.basic, sizeof gScript.basic);
-        break;
-    case IOCTL_DISK_GET_LENGTH_INFO:
-        if (gScript.bLengthAccepted)
-            return Answer(pOut, dwOutSize, &gScript.llLength, sizeof gScript.llLength);
-        break;
+        case IOCTL_DISK_GET_DRIVE_GEOMETRY_EX:
+            if (g_script.bExtendedAccepted)
+                return Answer(pOut, dwOutSize, g_script.extendedFill.data(), g_script.extendedFill.size());
+            break;
+        case IOCTL_DISK_GET_DRIVE_GEOMETRY:
+            if (g_script.bBasicAccepted)
+                return Answer(pOut, dwOutSize, &g_script.basic, sizeof g_script.basic);
+            break;
+        case IOCTL_DISK_GET_LENGTH_INFO:
+            if (g_script.bLengthAccepted)
+                return Answer(pOut, dwOutSize, &g_script.llLength, sizeof g_script.llLength);
+            break;
     }
     return FALSE;
 }
 
 UINT WINAPI ScriptedGetDriveTypeA(LPCSTR pszRootPath) {
-    gScript.driveTypePaths.push_back(pszRootPath);
-    return gScript.uDriveType;
+    g_script.driveTypePaths.push_back(pszRootPath);
+    return g_script.uDriveType;
 }
 
 template <class Char>
 BOOL ScriptedLabel(const std::map<std::basic_string<Char>, std::basic_string<Char>>& labels,
-                   const std::basic_string<Char>& root, Char* pszLabel, DWORD dwLabelSize) {
-    gScript.queriedRoots.push_back(std::wstring(root.begin(), root.end()));
-    gScript.labelSizes.push_back(dwLabelSize);
-    gScript.bLabelBuffersZeroed = gScript.bLabelBuffersZeroed && AllZero(pszLabel, dwLabelSize * sizeof(Char));
+                   const std::basic_string<Char>& root,
+                   Char* pszLabel,
+                   DWORD dwLabelSize) {
+    g_script.queriedRoots.push_back(std::wstring(root.begin(), root.end()));
+    g_script.labelSizes.push_back(dwLabelSize);
+    g_script.bLabelBuffersZeroed = g_script.bLabelBuffersZeroed && AllZero(pszLabel, dwLabelSize * sizeof(Char));
     const auto found = labels.find(root);
     if (found == labels.end())
         return FALSE;
@@ -60,14 +68,26 @@ BOOL ScriptedLabel(const std::map<std::basic_string<Char>, std::basic_string<Cha
     return TRUE;
 }
 
-BOOL WINAPI ScriptedGetVolumeInformationA(LPCSTR pszRootPath, LPSTR pszLabel, DWORD dwLabelSize, LPDWORD, LPDWORD,
-                                          LPDWORD, LPSTR, DWORD) {
-    return ScriptedLabel(gScript.labelsA, std::string(pszRootPath), pszLabel, dwLabelSize);
+BOOL WINAPI ScriptedGetVolumeInformationA(LPCSTR pszRootPath,
+                                          LPSTR pszLabel,
+                                          DWORD dwLabelSize,
+                                          LPDWORD,
+                                          LPDWORD,
+                                          LPDWORD,
+                                          LPSTR,
+                                          DWORD) {
+    return ScriptedLabel(g_script.labelsA, std::string(pszRootPath), pszLabel, dwLabelSize);
 }
 
-BOOL WINAPI ScriptedGetVolumeInformationW(LPCWSTR pszRootPath, LPWSTR pszLabel, DWORD dwLabelSize, LPDWORD, LPDWORD,
-                                          LPDWORD, LPWSTR, DWORD) {
-    return ScriptedLabel(gScript.labelsW, std::wstring(pszRootPath), pszLabel, dwLabelSize);
+BOOL WINAPI ScriptedGetVolumeInformationW(LPCWSTR pszRootPath,
+                                          LPWSTR pszLabel,
+                                          DWORD dwLabelSize,
+                                          LPDWORD,
+                                          LPDWORD,
+                                          LPDWORD,
+                                          LPWSTR,
+                                          DWORD) {
+    return ScriptedLabel(g_script.labelsW, std::wstring(pszRootPath), pszLabel, dwLabelSize);
 }
 
 const DevicePlatform kScriptedPlatform = {
@@ -78,7 +98,7 @@ const DevicePlatform kScriptedPlatform = {
 }  // namespace
 
 ScriptedPlatform::ScriptedPlatform() : m_previous(InstallDevicePlatform(kScriptedPlatform)) {
-    gScript = Script();
+    g_script = Script();
 }
 
 ScriptedPlatform::~ScriptedPlatform() {

@@ -1,5 +1,5 @@
 #pragma once
-// Scripted answers for the device queries and volume names: a test fills gScript, and while a
+// Scripted answers for the device queries and volume names: a test fills g_script, and while a
 // ScriptedPlatform lives the queries see these answers in place of the system's and record what
 // they asked.
 
@@ -49,7 +49,7 @@ struct Script {
     bool bLabelBuffersZeroed = true;
 };
 
-extern Script gScript;
+extern Script g_script;
 
 class ScriptedPlatform {
 public:

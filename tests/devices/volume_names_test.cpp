@@ -15,7 +15,7 @@ struct NameCase {
     std::string devicePath;
     std::map<std::string, std::string> labels;  // root path -> label; other roots fail
     std::string expected;
-    std::vector<std::string> expectedRoots;     // the roots queried, in order
+    std::vector<std::string> expectedRoots;  // the roots queried, in order
 };
 
 const std::string kLongestLabel(259, 'L');
@@ -40,8 +40,11 @@ const NameCase kNameCases[] = {
     {"Empty", "", {{"\\", "System"}}, "", {}},
     {"LongestLabel", "\\\\.\\C:", {{"C:\\", kLongestLabel}}, kLongestLabel + " (C:)", {"C:\\"}},
     // A platform that fills the whole buffer without a terminator: the label ends with the buffer.
-    {"UnterminatedLabelEndsWithTheBuffer", "\\\\.\\C:", {{"C:\\", kUnterminatedLabel}},
-     kUnterminatedLabel.substr(0, 260) + " (C:)", {"C:\\"}},
+    {"UnterminatedLabelEndsWithTheBuffer",
+     "\\\\.\\C:",
+     {{"C:\\", kUnterminatedLabel}},
+     kUnterminatedLabel.substr(0, 260) + " (C:)",
+     {"C:\\"}},
 };
 
 class VolumeDisplayName : public testing::TestWithParam<NameCase> {
@@ -50,9 +53,9 @@ protected:
         std::vector<std::wstring> roots;
         for (const std::string& root : expectedRoots)
             roots.push_back(Widen(root));
-        EXPECT_EQ(gScript.queriedRoots, roots);
-        EXPECT_EQ(gScript.labelSizes, std::vector<DWORD>(roots.size(), 260));
-        EXPECT_TRUE(gScript.bLabelBuffersZeroed);
+        EXPECT_EQ(g_script.queriedRoots, roots);
+        EXPECT_EQ(g_script.labelSizes, std::vector<DWORD>(roots.size(), 260));
+        EXPECT_TRUE(g_script.bLabelBuffersZeroed);
     }
 
     ScriptedPlatform m_platform;
@@ -60,7 +63,7 @@ protected:
 
 TEST_P(VolumeDisplayName, NarrowMember) {
     const NameCase& c = GetParam();
-    gScript.labelsA = c.labels;
+    g_script.labelsA = c.labels;
     EXPECT_EQ(MakeVolumeDisplayNameA(c.devicePath), c.expected);
     ExpectQueries(c.expectedRoots);
 }
@@ -68,7 +71,7 @@ TEST_P(VolumeDisplayName, NarrowMember) {
 TEST_P(VolumeDisplayName, WideMember) {
     const NameCase& c = GetParam();
     for (const auto& entry : c.labels)
-        gScript.labelsW[Widen(entry.first)] = Widen(entry.second);
+        g_script.labelsW[Widen(entry.first)] = Widen(entry.second);
     EXPECT_EQ(MakeVolumeDisplayNameW(Widen(c.devicePath)), Widen(c.expected));
     ExpectQueries(c.expectedRoots);
 }
@@ -83,7 +86,7 @@ protected:
 TEST_F(NonAsciiLabel, WideNameCountsUtf16CodeUnits) {
     // "Daten" and U+1F4BE, a character outside the Basic Multilingual Plane: two code units.
     const std::wstring label = L"Daten\xD83D\xDCBE";
-    gScript.labelsW[L"C:\\"] = label;
+    g_script.labelsW[L"C:\\"] = label;
     const std::wstring name = MakeVolumeDisplayNameW(L"\\\\.\\C:");
     EXPECT_EQ(name, label + L" (C:)");
     EXPECT_EQ(name.size(), 12u);
@@ -91,7 +94,7 @@ TEST_F(NonAsciiLabel, WideNameCountsUtf16CodeUnits) {
 
 TEST_F(NonAsciiLabel, NarrowNameCarriesTheQuerysBytes) {
     const std::string label = "\xC9t\xE9";
-    gScript.labelsA["C:\\"] = label;
+    g_script.labelsA["C:\\"] = label;
     const std::string name = MakeVolumeDisplayNameA("\\\\.\\C:");
     EXPECT_EQ(name, label + " (C:)");
     EXPECT_EQ(name.size(), 8u);
