@@ -1,7 +1,7 @@
 #include "disk_server.h"
 
-#include <winsock2.h>
 #include <windows.h>
+#include <winsock2.h>
 
 #include "disk_message.h"
 
@@ -21,10 +21,10 @@ namespace {
 // The phase below says which, and one compare-and-swap decides every race between the two:
 // - ACCEPTING: accept touches no member and no buffer; the destructor takes over (STOPPING) and
 //   closes the sockets, which fails the accept.
-// - WAITING (in recv or send): the socket handles stay as they are, so the destructor takes over
-//   and closes them to fail the call. The call may still be writing or reading a buffer, and a close
-//   that comes just as the call begins does not always wake it under Wine, so the destructor does
-//   not wait: it leaves both blocks to the end of the process instead of freeing them.
+// - WAITING (in recv or send): the thread changes no member while it waits, so the destructor
+//   takes over and closes the sockets to fail the call. The call may still be writing or reading a
+//   buffer, and a close that comes just as the call begins does not always wake it under Wine, so
+//   the destructor does not wait: it leaves both blocks to the end of the process unfreed.
 // - BUSY: the destructor asks for a stop (STOP_ASKED) and waits; the thread parks at its next step,
 //   before it blocks again or ends the process, which takes no longer than its current device call.
 // - ENDING: the server thread is ending the process; the destructor leaves Close to it and waits

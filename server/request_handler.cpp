@@ -112,13 +112,14 @@ Reply ReadDeviceAt(const Request& request, CByteBuffer& replyBuffer, ShortReply&
     int32_t nHandle = -1;
     int64_t llPosition = 0;
     uint32_t dwReadCount = 0;
-    const bool bArrived = request.Read(DiskMessage::HANDLE, nHandle) && request.Read(DiskMessage::POSITION, llPosition) &&
+    const bool bArrived = request.Read(DiskMessage::HANDLE, nHandle) &&
+                          request.Read(DiskMessage::POSITION, llPosition) &&
                           request.Read(DiskMessage::READ_COUNT, dwReadCount);
     const int64_t llReached = bArrived ? _lseeki64(nHandle, llPosition, SEEK_SET) : -1;
     uint8_t* pReply = bArrived ? NewReply(replyBuffer, DiskReadAtReply::Length(dwReadCount)) : nullptr;
     if (!pReply) {
-        uint8_t* pFailed = FailedReadReply(request, shortReply, DiskReadAtReply::HEAD_SIZE,
-                                           DiskMessage::READ_AT_BYTES_READ);
+        uint8_t* pFailed =
+            FailedReadReply(request, shortReply, DiskReadAtReply::HEAD_SIZE, DiskMessage::READ_AT_BYTES_READ);
         StoreField<int64_t>(pFailed, DiskMessage::POSITION, llReached);
         return {pFailed, DiskReadAtReply::HEAD_SIZE};
     }

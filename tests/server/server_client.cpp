@@ -127,8 +127,8 @@ ServerHost::ServerHost() {
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     // Suspended until its exit event exists, so the host cannot miss it.
-    if (!CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr,
-                        &startup, &m_process))
+    if (!CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr, &startup,
+                        &m_process))
         throw std::runtime_error("the server host does not start");
     const std::wstring eventName = L"Local\\QuorvaneHostExit-" + std::to_wstring(m_process.dwProcessId);
     m_exitEvent = CreateEventW(nullptr, TRUE, FALSE, eventName.c_str());
@@ -179,8 +179,8 @@ HeldPort::HeldPort(uint16_t port) : m_socket(socket(AF_INET, SOCK_STREAM, 0)), m
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = inet_addr("127.0.0.1");
     address.sin_port = htons(port);
-    m_bHeld = m_socket != INVALID_SOCKET &&
-              bind(m_socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    m_bHeld =
+        m_socket != INVALID_SOCKET && bind(m_socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
 }
 
 HeldPort::~HeldPort() {

@@ -2,8 +2,8 @@
 // What the end-to-end tests of the server need: the host process with the real server in it, a
 // loopback client, request records and files in a temporary folder.
 
-#include <winsock2.h>
 #include <windows.h>
+#include <winsock2.h>
 
 #include <cstdint>
 #include <string>

@@ -4,8 +4,8 @@
 // ~CDiskServer while the server thread is still inside Run. The server thread may end the process
 // before that, as it does in the product.
 
-#include <winsock2.h>
 #include <windows.h>
+#include <winsock2.h>
 
 #include <string>
 

@@ -51,12 +51,9 @@ struct EchoCase {
 };
 
 const EchoCase kEchoCases[] = {
-    {"EchoHeaderOnly", DISK_OP_ECHO, 16},
-    {"EchoWithBytesBehind", DISK_OP_ECHO, 40},
-    {"CodeAboveTheLast", 18, 40},
-    {"NegativeCode", -1, 40},
-    {"LowestCode", INT32_MIN, 24},
-    {"HighestCode", INT32_MAX, 20},
+    {"EchoHeaderOnly", DISK_OP_ECHO, 16}, {"EchoWithBytesBehind", DISK_OP_ECHO, 40},
+    {"CodeAboveTheLast", 18, 40},         {"NegativeCode", -1, 40},
+    {"LowestCode", INT32_MIN, 24},        {"HighestCode", INT32_MAX, 20},
 };
 
 class ServerEcho : public ServerRequests, public testing::WithParamInterface<EchoCase> {};
@@ -68,7 +65,9 @@ TEST_P(ServerEcho, RecordComesBackUnchangedAndTheConnectionGoesOn) {
     EXPECT_EQ(client_.Exchange(next), next);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ServerEcho, testing::ValuesIn(kEchoCases),
+INSTANTIATE_TEST_SUITE_P(Cases,
+                         ServerEcho,
+                         testing::ValuesIn(kEchoCases),
                          [](const testing::TestParamInfo<EchoCase>& p) { return p.param.name; });
 
 TEST_F(ServerRequests, FileOperationsAnswerInPlaceAndInNewReplies) {
@@ -93,8 +92,8 @@ TEST_F(ServerRequests, FileOperationsAnswerInPlaceAndInNewReplies) {
     EXPECT_EQ(Field<uint32_t>(readAtEnd, DiskMessage::LENGTH), 540u);
     EXPECT_EQ(Field<int32_t>(readAtEnd, DiskMessage::BYTES_READ), 0);
 
-    const Bytes seek = With(With(MakeRecord(DISK_OP_SEEK, 48), DiskMessage::HANDLE, h), DiskMessage::POSITION,
-                            int64_t{960});
+    const Bytes seek =
+        With(With(MakeRecord(DISK_OP_SEEK, 48), DiskMessage::HANDLE, h), DiskMessage::POSITION, int64_t{960});
     EXPECT_EQ(client_.Exchange(seek), seek);
 
     const Bytes readRequest = ReadRequest(h, 100);
@@ -208,7 +207,9 @@ TEST_P(ServerDeviceQueries, AnswerInLlValue) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ServerDeviceQueries, testing::ValuesIn(kDeviceCases),
+INSTANTIATE_TEST_SUITE_P(Cases,
+                         ServerDeviceQueries,
+                         testing::ValuesIn(kDeviceCases),
                          [](const testing::TestParamInfo<DeviceCase>& p) { return p.param.name; });
 
 struct CdromCase {
@@ -228,11 +229,14 @@ class ServerCdrom : public ServerRequests, public testing::WithParamInterface<Cd
 
 TEST_P(ServerCdrom, AnswersInResult) {
     const std::string path = GetParam().path;
-    const Bytes request = WithNarrowText(MakeRecord(DISK_OP_IS_CDROM, 24 + path.size()), DiskMessage::DEVICE_PATH, path);
+    const Bytes request =
+        WithNarrowText(MakeRecord(DISK_OP_IS_CDROM, 24 + path.size()), DiskMessage::DEVICE_PATH, path);
     EXPECT_EQ(client_.Exchange(request), Replaced(request, DiskMessage::RESULT, BytesOf(GetParam().nResult)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ServerCdrom, testing::ValuesIn(kCdromCases),
+INSTANTIATE_TEST_SUITE_P(Cases,
+                         ServerCdrom,
+                         testing::ValuesIn(kCdromCases),
                          [](const testing::TestParamInfo<CdromCase>& p) { return p.param.name; });
 
 // The name reply: the request's first 24 bytes over zeros, then the name (and the wide one's
@@ -285,22 +289,25 @@ TEST_P(ServerVolumeNameA, ReplyHoldsTheNameWithoutTerminator) {
     const std::string name(GetParam().displayName.begin(), GetParam().displayName.end());
     const Bytes request =
         WithNarrowText(MakeRecord(DISK_OP_GET_VOLUME_NAME_A, 21 + path.size()), DiskMessage::DEVICE_PATH, path);
-    EXPECT_EQ(client_.Exchange(request),
-              ExpectedNameReply(request, Bytes(name.begin(), name.end()), static_cast<uint32_t>(name.size()),
-                                name.size() + 24));
+    EXPECT_EQ(client_.Exchange(request), ExpectedNameReply(request, Bytes(name.begin(), name.end()),
+                                                           static_cast<uint32_t>(name.size()), name.size() + 24));
 }
 
 TEST_P(ServerVolumeNameW, ReplyHoldsTheNameInUtf16WithItsTerminator) {
     const std::wstring& name = GetParam().displayName;
     const Bytes request = WithWideText(MakeRecord(DISK_OP_GET_VOLUME_NAME_W, 22 + 2 * GetParam().path.size()),
                                        DiskMessage::DEVICE_PATH, GetParam().path);
-    EXPECT_EQ(client_.Exchange(request), ExpectedNameReply(request, WideBytes(name),
-                                                           static_cast<uint32_t>(name.size()), 2 * name.size() + 26));
+    EXPECT_EQ(client_.Exchange(request),
+              ExpectedNameReply(request, WideBytes(name), static_cast<uint32_t>(name.size()), 2 * name.size() + 26));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ServerVolumeNameA, testing::ValuesIn(kNarrowNameCases),
+INSTANTIATE_TEST_SUITE_P(Cases,
+                         ServerVolumeNameA,
+                         testing::ValuesIn(kNarrowNameCases),
                          [](const testing::TestParamInfo<NameCase>& p) { return p.param.name; });
-INSTANTIATE_TEST_SUITE_P(Cases, ServerVolumeNameW, testing::ValuesIn(kWideNameCases),
+INSTANTIATE_TEST_SUITE_P(Cases,
+                         ServerVolumeNameW,
+                         testing::ValuesIn(kWideNameCases),
                          [](const testing::TestParamInfo<NameCase>& p) { return p.param.name; });
 
 TEST_F(ServerRequests, VolumeNameRepliesHaveTheirExactLayout) {
@@ -333,8 +340,8 @@ TEST_F(ServerRequests, VolumeNameRepliesHaveTheirExactLayout) {
 struct ShortReadCase {
     const char* name;
     Bytes (*request)(int32_t nHandle);
-    size_t nHeadSize;        // 28 (op 1) or 40 (op 2): the failure reply is the head alone
-    size_t nReceivedHead;    // bytes of the head taken from the request; zeros behind them
+    size_t nHeadSize;          // 28 (op 1) or 40 (op 2): the failure reply is the head alone
+    size_t nReceivedHead;      // bytes of the head taken from the request; zeros behind them
     int64_t llPositionAnswer;  // op 2: the answer in llPosition
     int64_t llPositionAfter;
 };
@@ -346,8 +353,9 @@ const ShortReadCase kShortReadCases[] = {
     {"ReadAboveTheLimit", [](int32_t h) { return ReadRequest(h, 524287973); }, 28, 24, 0, 100},
     {"ReadOfFourGiB", [](int32_t h) { return ReadRequest(h, 0xFFFFFFFF); }, 28, 24, 0, 100},
     {"ReadAtWithoutCount",
-     [](int32_t h) { return With(With(MakeRecord(DISK_OP_READ_AT, 32), DiskMessage::HANDLE, h), DiskMessage::POSITION,
-                                 int64_t{7}); },
+     [](int32_t h) {
+         return With(With(MakeRecord(DISK_OP_READ_AT, 32), DiskMessage::HANDLE, h), DiskMessage::POSITION, int64_t{7});
+     },
      40, 32, -1, 100},
     {"ReadAtAboveTheLimitStillSeeks", [](int32_t h) { return ReadAtRequest(h, 7, 524287961); }, 40, 36, 7, 7},
 };
@@ -375,7 +383,9 @@ TEST_P(ServerShortReads, AnswerWithTheHeadAloneAndReadNothing) {
     EXPECT_EQ(Tell(h), c.llPositionAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ServerShortReads, testing::ValuesIn(kShortReadCases),
+INSTANTIATE_TEST_SUITE_P(Cases,
+                         ServerShortReads,
+                         testing::ValuesIn(kShortReadCases),
                          [](const testing::TestParamInfo<ShortReadCase>& p) { return p.param.name; });
 
 Bytes Unterminated(int32_t nOp, size_t offset, const std::string& text) {
@@ -411,7 +421,9 @@ TEST_P(ServerShortInPlace, AnswersOnlyWithinTheRecord) {
     EXPECT_EQ(client_.Exchange(GetParam().request), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ServerShortInPlace, testing::ValuesIn(kShortInPlaceCases),
+INSTANTIATE_TEST_SUITE_P(Cases,
+                         ServerShortInPlace,
+                         testing::ValuesIn(kShortInPlaceCases),
                          [](const testing::TestParamInfo<ShortInPlaceCase>& p) { return p.param.name; });
 
 // The same name as for an empty path, in a reply of the same length.
