@@ -79,6 +79,25 @@ TEST_P(ClosingTheWindow, AsksFirstNoKeepsTheUtilityAndItsServerYesEndsIt) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, ClosingTheWindow, ::testing::ValuesIn(CLOSE_WAYS), CaseName());
 
+using ClosingWhileAClientOpens = RunningQuorvane;
+
+// The answer stands on what was known when the question was asked: an open request that arrives
+// while the question is shown does not turn a Yes into a refusal.
+TEST_F(ClosingWhileAClientOpens, YesStillEndsTheDialog) {
+    LoopbackClient client;
+    ASSERT_TRUE(client.Connect());
+    PostMessageW(m_hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    HWND question = WaitForOwnedDialog(L"Quorvane");
+    ASSERT_NE(question, nullptr);
+    ASSERT_EQ(MessageBoxText(question), QUESTION);
+
+    int32_t handle = -1;
+    ASSERT_TRUE(client.Open(ExistingFile(), handle));
+    PostMessageW(question, WM_COMMAND, IDYES, 0);
+    EXPECT_TRUE(client.WaitForEndOfStream());
+    ExpectEndedWithStatusZero();
+}
+
 // Once a client has asked to open a device, whether the open succeeded or not, closing the window
 // is refused with a notice; Enter and Escape still end the dialog.
 struct OpenThenKey {
