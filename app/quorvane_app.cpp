@@ -6,9 +6,9 @@
 
 namespace {
 
-// The name under which the application's profile settings would live, kept code unit for code unit
-// as earlier versions recorded it: the GBK bytes of 应用程序向导生成的本地应用程序 taken one by one
-// as UTF-16 code units.
+// The registry key name for profile settings, exact to the code unit: the GBK bytes of
+// 应用程序向导生成的本地应用程序, each taken as one UTF-16 code unit. Written as escapes so that no
+// source encoding can change it.
 constexpr wchar_t REGISTRY_KEY[] =
     L"\xD3\xA6\xD3\xC3\xB3\xCC\xD0\xF2\xCF\xF2\xB5\xBC\xC9\xFA\xB3\xC9\xB5\xC4\xB1\xBE\xB5\xD8\xD3\xA6\xD3\xC3\xB3\xCC"
     L"\xD0\xF2";
