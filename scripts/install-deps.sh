@@ -7,7 +7,7 @@ packages=(
   cmake make
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64   # compiler, windres, objdump
   googletest                                             # sources under /usr/src/googletest
-  wine64 xvfb xauth
+  wine64 fonts-wine xvfb xauth                           # fonts-wine: Marlett for the caption buttons
   fonts-wqy-microhei                                     # the Chinese texts of the dialogs
   python3                                                # generates the icon and the frames
 )

@@ -18,7 +18,9 @@ fi
 # Wine's own fonts, so caption buttons and texts draw as glyphs.
 fonts="$WINEPREFIX/drive_c/windows/Fonts"
 mkdir -p "$fonts"
-ln -sf /usr/share/wine/fonts/*.ttf "$fonts/" 2>/dev/null || true
+for font in /usr/share/wine/fonts/*.ttf; do
+  if [ -e "$font" ]; then ln -sf "$font" "$fonts/"; fi
+done
 
 # Drive C: carries the label "System".
 printf 'System\n' > "$WINEPREFIX/drive_c/.windows-label"
