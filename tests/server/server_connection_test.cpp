@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "server_client.h"
+#include "server_host_process.h"
+#include "temp_file.h"
+#include "winsock_session.h"
 
 namespace {
 
@@ -13,14 +15,14 @@ class ServerConnection : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(client_.Connected()); }
 
-    void ExpectEchoServed(Client& client, uint32_t dwTag) {
+    void ExpectEchoServed(LoopbackClient& client, uint32_t dwTag) {
         const Bytes echo = MakeRecord(DISK_OP_ECHO, 24, dwTag);
         EXPECT_EQ(client.Exchange(echo), echo);
     }
 
-    SocketLibrary sockets_;
+    WinsockSession sockets_;
     ServerHost host_;
-    Client client_ = host_.Connect();
+    LoopbackClient client_ = host_.Connect();
 };
 
 // ---- Framing ----
@@ -30,11 +32,11 @@ TEST_F(ServerConnection, RecordArrivingByteByByteIsExecutedOnceComplete) {
     Bytes expected = With(request, DiskMessage::POSITION, int64_t{-1});
     // Declares its length only with its last header byte, and answers after the last byte.
     for (size_t i = 0; i + 1 < request.size(); ++i) {
-        client_.Send(Bytes{request[i]});
+        ASSERT_TRUE(client_.Send(Bytes{request[i]}));
         Sleep(1);
     }
     EXPECT_TRUE(client_.StaysSilentFor(300));
-    client_.Send(Bytes{request.back()});
+    ASSERT_TRUE(client_.Send(Bytes{request.back()}));
     EXPECT_EQ(client_.ReceiveReply(), expected);
 }
 
@@ -42,21 +44,21 @@ TEST_F(ServerConnection, SecondRecordOfOneReceiveIsDiscarded) {
     Bytes both = MakeRecord(DISK_OP_ECHO, 16, 0xA1);
     const Bytes second = MakeRecord(DISK_OP_ECHO, 16, 0xA2);
     both.insert(both.end(), second.begin(), second.end());
-    client_.Send(both);
+    ASSERT_TRUE(client_.Send(both));
     EXPECT_EQ(Field<uint32_t>(client_.ReceiveReply(), DiskMessage::TAG), 0xA1u);
     EXPECT_EQ(Field<uint32_t>(client_.Exchange(MakeRecord(DISK_OP_ECHO, 16, 0xA3)), DiskMessage::TAG), 0xA3u);
 }
 
 TEST_F(ServerConnection, RecordWithoutMagicGetsNoReply) {
     const Bytes wrong = With(MakeRecord(DISK_OP_ECHO, 16, 0xBAD), DiskMessage::MAGIC, uint32_t{0x89371800});
-    client_.Send(wrong);
+    ASSERT_TRUE(client_.Send(wrong));
     EXPECT_TRUE(client_.StaysSilentFor(300));
     // The good record goes again until answered: one sent too soon arrives with the dropped one
     // and is dropped with it.
     const Bytes good = MakeRecord(DISK_OP_ECHO, 16, 0x600D);
     Bytes reply;
     for (int attempt = 0; attempt < 10 && reply.empty(); ++attempt) {
-        client_.Send(good);
+        ASSERT_TRUE(client_.Send(good));
         if (!client_.StaysSilentFor(2000))
             reply = client_.ReceiveReply();
     }
@@ -68,7 +70,7 @@ class ServerShortLength : public ServerConnection, public testing::WithParamInte
 // A record declaring less than its header is complete at 16 bytes and goes back as those 16.
 TEST_P(ServerShortLength, RecordIsTheHeader) {
     const Bytes request = MakeRecord(DISK_OP_TELL, 16, 0x5400 + GetParam(), GetParam());
-    client_.Send(request);
+    ASSERT_TRUE(client_.Send(request));
     EXPECT_EQ(client_.Receive(16), request);
     ExpectEchoServed(client_, 0x5499);
 }
@@ -81,18 +83,18 @@ TEST_F(ServerConnection, RecordOfOneMebibyteIsExecuted) {
 }
 
 TEST_F(ServerConnection, RecordLongerThanOneMebibyteEndsTheConnectionWithoutReply) {
-    client_.Send(MakeRecord(DISK_OP_ECHO, 0x100000, 0x1001, 0x100001));
+    ASSERT_TRUE(client_.Send(MakeRecord(DISK_OP_ECHO, 0x100000, 0x1001, 0x100001)));
     EXPECT_TRUE(client_.SeesEnd());
-    Client next = host_.Connect();
+    LoopbackClient next = host_.Connect();
     ExpectEchoServed(next, 0x1002);
 }
 
 TEST_F(ServerConnection, ClientVanishingInsideARecordLeavesTheServerServing) {
     Bytes partial = MakeRecord(DISK_OP_ECHO, 40);
     partial.resize(10);
-    client_.Send(partial);
+    ASSERT_TRUE(client_.Send(partial));
     client_.Disconnect();
-    Client next = host_.Connect();
+    LoopbackClient next = host_.Connect();
     ExpectEchoServed(next, 0x1003);
 }
 
@@ -104,24 +106,24 @@ TEST_F(ServerConnection, NextClientIsServedAfterOneThatOpenedNothing) {
     EXPECT_EQ(client_.Exchange(unknown), unknown);
     client_.Disconnect();
 
-    Client second = host_.Connect();
+    LoopbackClient second = host_.Connect();
     const Bytes end = MakeRecord(DISK_OP_END_CONNECTION, 20, 0xC3);
     EXPECT_EQ(second.Exchange(end), end);
     EXPECT_TRUE(second.SeesEnd());
 
-    Client third = host_.Connect();
+    LoopbackClient third = host_.Connect();
     ExpectEchoServed(third, 0xC4);
     EXPECT_EQ(host_.WaitForExit(0), STILL_ACTIVE);
 }
 
 TEST_F(ServerConnection, QueuedClientsAreServedInOrder) {
     ExpectEchoServed(client_, 0xD0);
-    Client second = host_.Connect();
-    Client third = host_.Connect();
+    LoopbackClient second = host_.Connect();
+    LoopbackClient third = host_.Connect();
     ASSERT_TRUE(second.Connected());
     ASSERT_TRUE(third.Connected());
-    second.Send(MakeRecord(DISK_OP_ECHO, 16, 0xD2));
-    third.Send(MakeRecord(DISK_OP_ECHO, 16, 0xD3));
+    ASSERT_TRUE(second.Send(MakeRecord(DISK_OP_ECHO, 16, 0xD2)));
+    ASSERT_TRUE(third.Send(MakeRecord(DISK_OP_ECHO, 16, 0xD3)));
     EXPECT_TRUE(second.StaysSilentFor(300));
 
     client_.Disconnect();
@@ -186,7 +188,7 @@ TEST_F(ServerConnection, ExitWhileAReplyIsBlockedInSendEndsCleanly) {
     const int32_t h = Field<int32_t>(client_.Exchange(OpenRequest(file.Path())), DiskMessage::HANDLE);
     ASSERT_GE(h, 0);
     // The client reads none of it: the server waits in send.
-    client_.Send(ReadAtRequest(h, 0, 64 * 0x100000));
+    ASSERT_TRUE(client_.Send(ReadAtRequest(h, 0, 64 * 0x100000)));
     Sleep(500);
     host_.SignalExit();
     EXPECT_EQ(host_.WaitForExit(), 0u);
@@ -203,7 +205,7 @@ TEST_F(ServerConnection, ExitWhileAcceptingEndsCleanly) {
 }
 
 TEST(ServerExit, ExitBeforeAnyClientEndsCleanly) {
-    SocketLibrary sockets;
+    WinsockSession sockets;
     ServerHost host;
     host.SignalExit();
     EXPECT_EQ(host.WaitForExit(), 0u);
@@ -212,12 +214,12 @@ TEST(ServerExit, ExitBeforeAnyClientEndsCleanly) {
 // ---- Ports ----
 
 TEST(ServerPorts, FirstFreePortIsUsed) {
-    SocketLibrary sockets;
-    HeldPort first(FIRST_PORT);
-    HeldPort second(FIRST_PORT + 1);
-    ASSERT_TRUE(first.Held() && second.Held());
+    WinsockSession sockets;
+    const LoopbackSocket first = HoldPort(FIRST_PORT);
+    const LoopbackSocket second = HoldPort(FIRST_PORT + 1);
+    ASSERT_TRUE(first.Valid() && second.Valid());
     ServerHost host;
-    Client client = host.Connect();
+    LoopbackClient client = host.Connect();
     ASSERT_TRUE(client.Connected());
     EXPECT_EQ(host.Port(), FIRST_PORT + 2);
     const Bytes echo = MakeRecord(DISK_OP_ECHO, 16, 0x10102);
@@ -225,17 +227,17 @@ TEST(ServerPorts, FirstFreePortIsUsed) {
 }
 
 TEST(ServerPorts, AllPortsHeldEndsTheProcess) {
-    SocketLibrary sockets;
+    WinsockSession sockets;
     {
-        HeldPort ports[] = {HeldPort(FIRST_PORT), HeldPort(FIRST_PORT + 1), HeldPort(FIRST_PORT + 2),
-                            HeldPort(FIRST_PORT + 3), HeldPort(FIRST_PORT + 4)};
-        for (const HeldPort& port : ports)
-            ASSERT_TRUE(port.Held());
+        const LoopbackSocket ports[] = {HoldPort(FIRST_PORT), HoldPort(FIRST_PORT + 1), HoldPort(FIRST_PORT + 2),
+                                        HoldPort(FIRST_PORT + 3), HoldPort(FIRST_PORT + 4)};
+        for (const LoopbackSocket& port : ports)
+            ASSERT_TRUE(port.Valid());
         ServerHost host;
         EXPECT_EQ(host.WaitForExit(), 0u);
     }
     for (uint16_t port = FIRST_PORT; port < FIRST_PORT + 5; ++port)
-        EXPECT_TRUE(HeldPort(port).Held()) << port;
+        EXPECT_TRUE(HoldPort(port).Valid()) << port;
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <climits>
 
-#include "server_client.h"
+#include "server_host_process.h"
+#include "temp_file.h"
+#include "winsock_session.h"
 
 namespace {
 
@@ -22,9 +24,9 @@ protected:
         return Field<int64_t>(client_.Exchange(HandleOpRequest(DISK_OP_TELL, nHandle)), DiskMessage::POSITION);
     }
 
-    SocketLibrary sockets_;
+    WinsockSession sockets_;
     ServerHost host_;
-    Client client_ = host_.Connect();
+    LoopbackClient client_ = host_.Connect();
 };
 
 // The request with the given bytes replaced, as an in-place reply should look.
