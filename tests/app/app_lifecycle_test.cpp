@@ -67,7 +67,7 @@ TEST_P(ClosingTheWindow, AsksFirstNoKeepsTheUtilityAndItsServerYesEndsIt) {
     EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(m_hWnd) != FALSE; }, END_WAIT_MS));
     LoopbackClient client;
     ASSERT_TRUE(client.Connect()) << "the server no longer listens";
-    EXPECT_TRUE(client.EchoRoundTrip(1));
+    EXPECT_TRUE(EchoRoundTrip(client, 1));
     client.Disconnect();  // a client that opened nothing: the utility goes on
     EXPECT_TRUE(IsWindowVisible(m_hWnd));
 
@@ -92,7 +92,7 @@ TEST_F(ClosingWhileAClientOpens, YesStillEndsTheDialog) {
     ASSERT_EQ(MessageBoxText(question), QUESTION);
 
     int32_t handle = -1;
-    ASSERT_TRUE(client.Open(ExistingFile(), handle));
+    ASSERT_TRUE(RequestOpen(client, ExistingFile(), handle));
     PostMessageW(question, WM_COMMAND, IDYES, 0);
     EXPECT_TRUE(client.WaitForEndOfStream());
     ExpectEndedWithStatusZero();
@@ -119,7 +119,7 @@ TEST_P(ClosingAfterAnOpenRequest, ShowsNoticeAndStaysUntilEnterOrEscape) {
     LoopbackClient client;
     ASSERT_TRUE(client.Connect());
     int32_t handle = 0;
-    ASSERT_TRUE(client.Open(GetParam().bExistingFile ? ExistingFile() : MissingFile(), handle));
+    ASSERT_TRUE(RequestOpen(client, GetParam().bExistingFile ? ExistingFile() : MissingFile(), handle));
     if (GetParam().bExistingFile)
         EXPECT_GE(handle, 0);
     else
@@ -134,7 +134,7 @@ TEST_P(ClosingAfterAnOpenRequest, ShowsNoticeAndStaysUntilEnterOrEscape) {
     EXPECT_TRUE(WaitForWindowGone(notice));
     EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(m_hWnd) != FALSE; }, END_WAIT_MS));
     EXPECT_TRUE(IsWindowVisible(m_hWnd));
-    EXPECT_TRUE(client.EchoRoundTrip(2)) << "the client is still served";
+    EXPECT_TRUE(EchoRoundTrip(client, 2)) << "the client is still served";
 
     PressKey(m_hWnd, GetParam().key);
     EXPECT_TRUE(client.WaitForEndOfStream());
@@ -152,34 +152,34 @@ struct ServerEnd {
 };
 
 bool EndConnection(LoopbackClient& client) {
-    const std::vector<uint8_t> request = MakeRecord(DISK_OP_END_CONNECTION, 0x0015);
-    std::vector<uint8_t> reply;
-    return client.Send(request) && client.Receive(request.size(), reply) && client.WaitForEndOfStream();
+    const Bytes request = MakeRecord(DISK_OP_END_CONNECTION, DISK_MESSAGE_HEADER_SIZE, 0x0015);
+    return client.Send(request) && client.Receive(request.size()).size() == request.size() &&
+           client.WaitForEndOfStream();
 }
 
 const ServerEnd SERVER_ENDS[] = {
     {"OpenThenDisconnect", false,
      [](LoopbackClient& client) {
          int32_t handle = -1;
-         const bool replied = client.Open(ExistingFile(), handle);
+         const bool replied = RequestOpen(client, ExistingFile(), handle);
          client.Disconnect();
          return replied && handle >= 0;
      }},
     {"FailedOpenThenDisconnect", false,
      [](LoopbackClient& client) {
          int32_t handle = 0;
-         const bool replied = client.Open(MissingFile(), handle);
+         const bool replied = RequestOpen(client, MissingFile(), handle);
          client.Disconnect();
          return replied && handle == -1;
      }},
     {"OpenThenEndConnection", false,
      [](LoopbackClient& client) {
          int32_t handle = -1;
-         return client.Open(ExistingFile(), handle) && EndConnection(client);
+         return RequestOpen(client, ExistingFile(), handle) && EndConnection(client);
      }},
-    {"Quit", false, [](LoopbackClient& client) { return client.Quit() && client.WaitForEndOfStream(); }},
+    {"Quit", false, [](LoopbackClient& client) { return RequestQuit(client) && client.WaitForEndOfStream(); }},
     {"QuitWhileAboutBoxIsShown", true,
-     [](LoopbackClient& client) { return client.Quit() && client.WaitForEndOfStream(); }},
+     [](LoopbackClient& client) { return RequestQuit(client) && client.WaitForEndOfStream(); }},
 };
 
 class ServerEndingTheProcess : public RunningQuorvane, public ::testing::WithParamInterface<ServerEnd> {};
@@ -219,10 +219,10 @@ class UserEndingTheDialog : public RunningQuorvane, public ::testing::WithParamI
 TEST_P(UserEndingTheDialog, ClosesTheClientsConnectionAndEndsCleanly) {
     LoopbackClient client;
     ASSERT_TRUE(client.Connect());
-    ASSERT_TRUE(client.EchoRoundTrip(1));
+    ASSERT_TRUE(EchoRoundTrip(client, 1));
     if (GetParam().bPartialRequest) {
-        const std::vector<uint8_t> request = MakeRecord(DISK_OP_ECHO, 2, std::vector<uint8_t>(64, 0x5A));
-        ASSERT_TRUE(client.Send(std::vector<uint8_t>(request.begin(), request.begin() + 20)));
+        const Bytes request = MakeRecord(DISK_OP_ECHO, DISK_MESSAGE_HEADER_SIZE + 64, 2);
+        ASSERT_TRUE(client.Send(request.data(), 20));
     }
 
     GetParam().end(m_hWnd, m_app.Id());
@@ -247,7 +247,7 @@ TEST_F(EndingRightAfterStart, EscapeEndsTheDialogCleanly) {
 
 TEST(QuorvaneWithAllPortsHeld, EndsWithStatusZeroRightAfterStart) {
     WinsockSession winsock;
-    std::vector<SocketHandle> holders;
+    std::vector<LoopbackSocket> holders;
     for (uint16_t port = 10100; port <= 10104; ++port) {
         holders.push_back(HoldPort(port));
         ASSERT_TRUE(holders.back().Valid()) << "port " << port << " is in use by another program";

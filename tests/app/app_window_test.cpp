@@ -148,16 +148,16 @@ TEST_F(QuorvaneWindow, AboutBoxOpensRepeatedlyWhilePictureAnimatesAndClientIsSer
         EXPECT_FALSE(IsWindowEnabled(m_hWnd)) << "the main window is disabled while the box is shown";
 
         MoveAside(box, m_hWnd);
-        EXPECT_TRUE(client.EchoRoundTrip(++tag));
+        EXPECT_TRUE(EchoRoundTrip(client, ++tag));
         EXPECT_TRUE(PictureChanges(picture));
-        EXPECT_TRUE(client.EchoRoundTrip(++tag));
+        EXPECT_TRUE(EchoRoundTrip(client, ++tag));
 
         opening.dismiss(box);
         EXPECT_TRUE(WaitForWindowGone(box));
         EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(m_hWnd) != FALSE; }, END_WAIT_MS));
     }
     EXPECT_TRUE(m_app.IsRunning());
-    EXPECT_TRUE(client.EchoRoundTrip(++tag));
+    EXPECT_TRUE(EchoRoundTrip(client, ++tag));
 }
 
 // Commands outside 0x0010 to 0x001F get the system's processing: SC_CLOSE, posted behind 0x0020,

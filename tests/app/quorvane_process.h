@@ -3,47 +3,31 @@
 // whose main window and end the test waits for. Every wait polls with a generous limit, so a
 // slow machine only makes a test slower.
 
-#include <windows.h>
+#include "child_process.h"
+#include "program_folder.h"
+#include "wait_until.h"
 
-#include <string>
+#include <windows.h>
 
 constexpr DWORD START_WAIT_MS = 30000;
 constexpr DWORD END_WAIT_MS = 30000;
 
-// Folder of this test program, where every executable of the build lands.
-std::wstring ProgramFolder();
-
-// Polls `condition` every 20 ms until it holds or `waitMs` have passed; says whether it held.
-template <class Condition>
-bool WaitUntil(Condition condition, DWORD waitMs) {
-    const ULONGLONG deadline = GetTickCount64() + waitMs;
-    while (!condition()) {
-        if (GetTickCount64() >= deadline)
-            return false;
-        Sleep(20);
-    }
-    return true;
-}
-
 class QuorvaneProcess {
 public:
-    // Starts Quorvane.exe with the program folder as its working folder.
-    QuorvaneProcess();
-    // A process the test left running is ended by force, so the next test finds the ports free.
-    ~QuorvaneProcess();
-    QuorvaneProcess(const QuorvaneProcess&) = delete;
-    QuorvaneProcess& operator=(const QuorvaneProcess&) = delete;
+    // Starts Quorvane.exe with the program folder as its working folder. A process the test left
+    // running is ended by force, so the next test finds the ports free.
+    QuorvaneProcess() : m_process(L"Quorvane.exe") {}
 
-    bool Started() const { return m_info.hProcess != nullptr; }
-    DWORD Id() const { return m_info.dwProcessId; }
-    bool IsRunning() const;
+    bool Started() const { return m_process.Started(); }
+    DWORD Id() const { return m_process.Id(); }
+    bool IsRunning() const { return m_process.IsRunning(); }
 
     // The main window: the visible, unowned dialog captioned "Quorvane" of this process.
     HWND WaitForMainWindow() const;
 
     // Waits for the process to end and gives its exit status; false when it still runs.
-    bool WaitForExit(DWORD& exitCode) const;
+    bool WaitForExit(DWORD& exitCode) const { return m_process.WaitForExit(END_WAIT_MS, exitCode); }
 
 private:
-    PROCESS_INFORMATION m_info{};
+    ChildProcess m_process;
 };

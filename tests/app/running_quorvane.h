@@ -2,9 +2,10 @@
 // The fixture of the end-to-end tests: Quorvane.exe started for each test and its main window
 // found; a test that leaves it running has it ended by force.
 
+#include "client_requests.h"
 #include "dialog_windows.h"
-#include "loopback_client.h"
 #include "quorvane_process.h"
+#include "winsock_session.h"
 
 #include <gtest/gtest.h>
 
