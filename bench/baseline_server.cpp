@@ -2,8 +2,9 @@
 // on 127.0.0.1:10110. A read is one seek, one _read into the reply and one send; an echo sends the
 // record back. It serves one connection and ends with it, or after a quit request.
 
-#include "bench_socket.h"
 #include "disk_message.h"
+#include "loopback_socket.h"
+#include "winsock_session.h"
 
 #include <fcntl.h>
 #include <io.h>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -20,7 +22,7 @@ constexpr size_t REQUEST_LIMIT = 1 << 20;
 constexpr uint32_t READ_LIMIT = 64u << 20;  // the benchmark reads at most 1 MiB at a time
 
 // Receives until one whole record has arrived; bytes behind it are dropped, as the server does.
-bool ReceiveRecord(SOCKET socket, std::vector<uint8_t>& buffer, size_t& nLength) {
+bool ReceiveRecord(const LoopbackSocket& socket, std::vector<uint8_t>& buffer, size_t& nLength) {
     size_t nHave = 0;
     for (;;) {
         if (nHave >= DISK_MESSAGE_HEADER_SIZE) {
@@ -33,8 +35,8 @@ bool ReceiveRecord(SOCKET socket, std::vector<uint8_t>& buffer, size_t& nLength)
                 return true;
             }
         }
-        const int nReceived =
-            recv(socket, reinterpret_cast<char*>(buffer.data() + nHave), static_cast<int>(buffer.size() - nHave), 0);
+        const int nReceived = recv(socket.Get(), reinterpret_cast<char*>(buffer.data() + nHave),
+                                   static_cast<int>(buffer.size() - nHave), 0);
         if (nReceived <= 0)
             return false;
         nHave += static_cast<size_t>(nReceived);
@@ -43,7 +45,7 @@ bool ReceiveRecord(SOCKET socket, std::vector<uint8_t>& buffer, size_t& nLength)
 
 class BaselineServer {
 public:
-    explicit BaselineServer(SOCKET client) : m_client(client), m_request(REQUEST_LIMIT) {}
+    explicit BaselineServer(LoopbackSocket client) : m_client(std::move(client)), m_request(REQUEST_LIMIT) {}
 
     // Serves until the client leaves or asks to quit.
     void Serve() {
@@ -57,7 +59,7 @@ public:
             }
             if (nOp == DISK_OP_OPEN)
                 Open(nLength);
-            if (!SendAll(m_client, m_request.data(), nLength) || nOp == DISK_OP_QUIT)
+            if (!m_client.SendAll(m_request.data(), nLength) || nOp == DISK_OP_QUIT)
                 return;
         }
     }
@@ -85,10 +87,10 @@ private:
         StoreField<int64_t>(pReply, DiskMessage::POSITION, _lseeki64(nHandle, llPosition, SEEK_SET));
         const int nRead = _read(nHandle, pReply + DiskReadAtReply::DATA, dwCount);
         StoreField<int32_t>(pReply, DiskMessage::READ_AT_BYTES_READ, nRead);
-        return SendAll(m_client, pReply, nReplyLength);
+        return m_client.SendAll(pReply, nReplyLength);
     }
 
-    SOCKET m_client;
+    LoopbackSocket m_client;
     std::vector<uint8_t> m_request;
     std::vector<uint8_t> m_reply;
 };
@@ -97,15 +99,15 @@ private:
 
 int main() {
     WinsockSession winsock;
-    BenchSocket listener = ListenLoopback(BASELINE_PORT);
+    LoopbackSocket listener = ListenLoopback(BASELINE_PORT);
     if (!winsock.Started() || !listener.Valid()) {
         std::fprintf(stderr, "baseline: cannot listen on 127.0.0.1:%u\n", BASELINE_PORT);
         return 1;
     }
-    BenchSocket client(accept(listener.Get(), nullptr, nullptr));
+    LoopbackSocket client(accept(listener.Get(), nullptr, nullptr));
     if (!client.Valid())
         return 1;
-    BaselineServer server(client.Get());
+    BaselineServer server(std::move(client));
     server.Serve();
     return 0;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The client side of the loopback protocol, as far as the benchmark needs it: open, positioned
-// reads, echoes and quit, one request at a time over one connection.
+// reads, echoes and quit, one request at a time over one connection. Every reply is received into
+// one buffer kept for the whole run.
 
-#include "bench_socket.h"
+#include "loopback_client.h"
 
 #include <cstdint>
 #include <string>
@@ -10,9 +11,10 @@
 
 class DiskClient {
 public:
-    explicit DiskClient(BenchSocket socket) : m_socket(std::move(socket)) {}
+    // Connects to 127.0.0.1:port, retrying until the server listens or `waitMs` have passed.
+    DiskClient(uint16_t port, DWORD waitMs) { m_client.ConnectTo(port, waitMs); }
 
-    bool Connected() const { return m_socket.Valid(); }
+    bool Connected() const { return m_client.Connected(); }
     // The handle of the opened file, or -1.
     int32_t Open(const std::string& path);
     // One DISK_OP_READ_AT; true when a well-formed reply came back. The bytes read are in Data().
@@ -24,9 +26,9 @@ public:
     bool Quit();
 
 private:
-    bool RoundTrip(const std::vector<uint8_t>& request, size_t nReplyLength);
+    bool RoundTrip(const Bytes& request, size_t nReplyLength);
 
-    BenchSocket m_socket;
+    LoopbackClient m_client;
     uint32_t m_dwTag = 0;
-    std::vector<uint8_t> m_reply;
+    Bytes m_reply;
 };

@@ -6,9 +6,9 @@
 //   quorvane_bench.exe [rounds] [file size in MiB]
 
 #include "bench_file.h"
-#include "bench_process.h"
-#include "bench_socket.h"
+#include "child_process.h"
 #include "disk_client.h"
+#include "winsock_session.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -21,6 +21,7 @@ constexpr uint16_t SERVER_PORT = 10100;
 constexpr uint16_t BASELINE_PORT = 10110;
 constexpr DWORD CONNECT_TIMEOUT_MS = 20000;
 constexpr DWORD EXIT_TIMEOUT_MS = 10000;
+constexpr DWORD EXIT_GRACE_MS = 5000;  // a server still running at the end, before it is terminated
 constexpr uint32_t KIB = 1024;
 constexpr uint32_t MIB = 1024 * KIB;
 constexpr double ECHO_SECONDS = 1.0;  // each echo sample runs this long
@@ -168,14 +169,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot start Winsock or write the data file\n");
         return 1;
     }
-    ChildProcess serverProcess(L"quorvane_server_host.exe");
-    ChildProcess baselineProcess(L"quorvane_bench_baseline.exe");
+    ChildProcess serverProcess(L"quorvane_server_host.exe", 0, EXIT_GRACE_MS);
+    ChildProcess baselineProcess(L"quorvane_bench_baseline.exe", 0, EXIT_GRACE_MS);
     if (!serverProcess.Started() || !baselineProcess.Started()) {
         std::fprintf(stderr, "cannot start quorvane_server_host.exe or quorvane_bench_baseline.exe\n");
         return 1;
     }
-    Target targets[2] = {{"server", DiskClient(ConnectLoopback(SERVER_PORT, CONNECT_TIMEOUT_MS)), -1},
-                         {"baseline", DiskClient(ConnectLoopback(BASELINE_PORT, CONNECT_TIMEOUT_MS)), -1}};
+    Target targets[2] = {{"server", DiskClient(SERVER_PORT, CONNECT_TIMEOUT_MS), -1},
+                         {"baseline", DiskClient(BASELINE_PORT, CONNECT_TIMEOUT_MS), -1}};
     for (Target& target : targets) {
         target.nHandle = target.client.Connected() ? target.client.Open(file.Path()) : -1;
         // An untimed first pass checks every byte, so the timed ones measure correct answers.
