@@ -31,7 +31,6 @@ enum DiskOp : int32_t {
     DISK_OP_QUIT = 16,
     DISK_OP_GET_VOLUME_NAME_W = 17,
 };
-constexpr uint32_t DISK_OP_LAST = DISK_OP_GET_VOLUME_NAME_W;
 
 constexpr uint32_t DISK_MESSAGE_MAGIC = 0xF2183789;  // on the wire: 89 37 18 F2
 constexpr uint32_t DISK_MESSAGE_HEADER_SIZE = 16;
@@ -39,21 +38,21 @@ constexpr uint32_t DISK_MESSAGE_HEADER_SIZE = 16;
 // Field offsets. One offset serves different fields in different operations.
 namespace DiskMessage {
 // Header, the same in every request and reply.
-constexpr size_t MAGIC = 0;        // u32 dwMagic
-constexpr size_t TAG = 4;          // u32 dwTag: the client's own, carried back unchanged
-constexpr size_t OP = 8;           // i32 nOp
-constexpr size_t LENGTH = 12;      // u32 dwLength: the whole record, header included
+constexpr size_t MAGIC = 0;    // u32 dwMagic
+constexpr size_t TAG = 4;      // u32 dwTag: the client's own, carried back unchanged
+constexpr size_t OP = 8;       // i32 nOp
+constexpr size_t LENGTH = 12;  // u32 dwLength: the whole record, header included
 // Behind the header.
-constexpr size_t HANDLE = 16;          // i32 nHandle (ops 0 to 11)
-constexpr size_t RESULT = 16;          // u32 nResult (op 13 answer)
-constexpr size_t NAME_LENGTH = 16;     // u32 nNameLength (op 12 and 17 replies)
-constexpr size_t COUNT = 20;           // u32 dwCount (op 1 request)
-constexpr size_t BYTES_READ = 20;      // i32 nBytesRead (op 1 reply)
-constexpr size_t DEVICE_PATH = 20;     // narrow or wide text (ops 12, 13, 17)
-constexpr size_t OPEN_PATH = 24;       // narrow text (op 0)
-constexpr size_t POSITION = 24;        // i64 llPosition (ops 2, 3, 4)
-constexpr size_t VALUE = 24;           // i64 llValue (ops 6 to 11)
-constexpr size_t READ_COUNT = 32;      // u32 dwReadCount (op 2 request)
+constexpr size_t HANDLE = 16;              // i32 nHandle (ops 0 to 11)
+constexpr size_t RESULT = 16;              // u32 nResult (op 13 answer)
+constexpr size_t NAME_LENGTH = 16;         // u32 nNameLength (op 12 and 17 replies)
+constexpr size_t COUNT = 20;               // u32 dwCount (op 1 request)
+constexpr size_t BYTES_READ = 20;          // i32 nBytesRead (op 1 reply)
+constexpr size_t DEVICE_PATH = 20;         // narrow or wide text (ops 12, 13, 17)
+constexpr size_t OPEN_PATH = 24;           // narrow text (op 0)
+constexpr size_t POSITION = 24;            // i64 llPosition (ops 2, 3, 4)
+constexpr size_t VALUE = 24;               // i64 llValue (ops 6 to 11)
+constexpr size_t READ_COUNT = 32;          // u32 dwReadCount (op 2 request)
 constexpr size_t READ_AT_BYTES_READ = 32;  // i32 nBytesRead (op 2 reply)
 }  // namespace DiskMessage
 

@@ -18,15 +18,20 @@ namespace {
 //
 // The user-interface thread ends it by returning from the entry point: exit() runs ~CDiskServer
 // while the server thread may be blocked in accept, blocked in recv or send, or busy with a request.
-// The phase below says which, and one compare-and-swap decides every race between the two:
+// The phase below says which, and one compare-and-swap decides every race between the two. In
+// every case the sockets are closed at once (they are atomic, and each is closed by whichever
+// thread takes it first), so a connected client sees its connection end:
 // - ACCEPTING: accept touches no member and no buffer; the destructor takes over (STOPPING) and
 //   closes the sockets, which fails the accept.
 // - WAITING (in recv or send): the thread changes no member while it waits, so the destructor
 //   takes over and closes the sockets to fail the call. The call may still be writing or reading a
 //   buffer, and a close that comes just as the call begins does not always wake it under Wine, so
 //   the destructor does not wait: it leaves both blocks to the end of the process unfreed.
-// - BUSY: the destructor asks for a stop (STOP_ASKED) and waits; the thread parks at its next step,
-//   before it blocks again or ends the process, which takes no longer than its current device call.
+// - BUSY: the destructor asks for a stop (STOP_ASKED), closes the sockets and waits a little; the
+//   thread parks at its next step, before it blocks again or ends the process. A device call can
+//   take minutes or never return (a failing disk, a pipe nobody writes to): when the thread has not
+//   parked by then, the destructor ends the process itself, because the rest of exit() would free
+//   the buffers under that call.
 // - ENDING: the server thread is ending the process; the destructor leaves Close to it and waits
 //   for the end.
 // - IDLE: no server thread has begun; one that begins later parks at once.
@@ -44,6 +49,10 @@ enum ServerPhase : int {
 };
 
 std::atomic<int> s_phase{PHASE_IDLE};
+
+// How long the destructor waits for a busy server thread to park: far longer than any request
+// that is not stuck needs, short enough that the process still ends at once for the user.
+constexpr ULONGLONG PARK_WAIT_MS = 500;
 
 [[noreturn]] void ParkServerThread() {
     s_phase.store(PHASE_PARKED);
@@ -63,9 +72,14 @@ void BeginServerThread() {
         ParkServerThread();
 }
 
-void WaitUntilParked() {
-    while (s_phase.load() != PHASE_PARKED)
+bool WaitUntilParked(ULONGLONG waitMs) {
+    const ULONGLONG deadline = GetTickCount64() + waitMs;
+    while (s_phase.load() != PHASE_PARKED) {
+        if (GetTickCount64() >= deadline)
+            return false;
         Sleep(1);
+    }
+    return true;
 }
 
 SOCKET WidenSocket(int32_t hSocket) {
@@ -76,12 +90,13 @@ int32_t NarrowSocket(SOCKET socket) {
     return static_cast<int32_t>(socket);
 }
 
-void CloseSocket(int32_t& hSocket) {
-    if (hSocket == -1)
+// Takes the handle first, so that a socket is closed once even when both threads close it.
+void CloseSocket(std::atomic<int32_t>& hSocket) {
+    const int32_t hTaken = hSocket.exchange(-1);
+    if (hTaken == -1)
         return;
-    shutdown(WidenSocket(hSocket), SD_BOTH);
-    closesocket(WidenSocket(hSocket));
-    hSocket = -1;
+    shutdown(WidenSocket(hTaken), SD_BOTH);
+    closesocket(WidenSocket(hTaken));
 }
 
 // Closing the sockets is what fails a blocked accept, recv or send.
@@ -112,15 +127,15 @@ bool CDiskServer::Listen() {
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = inet_addr("127.0.0.1");
     for (int i = 0; i < SERVER_PORT_COUNT; ++i) {
-        m_hListenSocket = NarrowSocket(socket(AF_INET, SOCK_STREAM, 0));
+        const SOCKET listenSocket = socket(AF_INET, SOCK_STREAM, 0);
+        m_hListenSocket = NarrowSocket(listenSocket);
         if (m_hListenSocket == -1)
             return false;
         address.sin_port = htons(static_cast<u_short>(SERVER_FIRST_PORT + i));
-        if (bind(WidenSocket(m_hListenSocket), reinterpret_cast<const sockaddr*>(&address), sizeof address) !=
-            SOCKET_ERROR)
-            return listen(WidenSocket(m_hListenSocket), SERVER_BACKLOG) != SOCKET_ERROR;
-        closesocket(WidenSocket(m_hListenSocket));
-        m_hListenSocket = -1;
+        if (bind(listenSocket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != SOCKET_ERROR)
+            return listen(listenSocket, SERVER_BACKLOG) != SOCKET_ERROR;
+        if (m_hListenSocket.exchange(-1) != -1)  // unless a stop has closed it meanwhile
+            closesocket(listenSocket);
     }
     return false;
 }
@@ -222,7 +237,8 @@ void CDiskServer::EndProcess() {
 }
 
 // Runs on the thread that runs exit(). Returns false when a blocked recv or send may still use a
-// buffer; the socket library is left for the destructor to release. See the phases above.
+// buffer; the socket library is left for the destructor to release. Does not return when the
+// server thread is stuck in a device call. See the phases above.
 bool CDiskServer::StopServerThread() {
     int phase = s_phase.load();
     for (;;) {
@@ -240,8 +256,12 @@ bool CDiskServer::StopServerThread() {
                 break;
             case PHASE_BUSY:
                 if (s_phase.compare_exchange_weak(phase, PHASE_STOP_ASKED)) {
-                    WaitUntilParked();
-                    return true;
+                    CloseSockets(*this);
+                    if (WaitUntilParked(PARK_WAIT_MS))
+                        return true;
+                    // Status 0: what the application ends with once the user has ended its dialog.
+                    Close();
+                    TerminateProcess(GetCurrentProcess(), 0);
                 }
                 break;
             case PHASE_ENDING:

@@ -4,7 +4,9 @@
 // The server thread calls Listen, then Run, which serves one loopback client at a time and never
 // returns: it ends the process with status 0 (after Close) when a connection is over after an open
 // request, when accept fails, or on DISK_OP_QUIT. When the process exits the other way (the user
-// interface returns from the entry point), the destructor stops the server thread first.
+// interface returns from the entry point), the destructor stops the server thread first; a thread
+// that does not stop at once (a device call that may never return) is left behind and the process
+// is ended there.
 //
 // The socket library is started by the caller (version 1.1) before the server thread exists and
 // released by Close.
@@ -35,9 +37,10 @@ public:
     // library. A second call only repeats the release, which has no effect.
     void Close();
 
-    // Socket handles narrowed to signed 32 bits; -1 for none.
-    int32_t m_hListenSocket = -1;
-    int32_t m_hClientSocket = -1;
+    // Socket handles narrowed to signed 32 bits; -1 for none. Atomic, because the destructor closes
+    // them from the user-interface thread while the server thread may still be in a request.
+    std::atomic<int32_t> m_hListenSocket{-1};
+    std::atomic<int32_t> m_hClientSocket{-1};
     // Set by every open request, never cleared; the user interface reads it from its own thread.
     std::atomic<bool> m_bDiskOpened{false};
     bool m_bEndConnection = false;
@@ -61,5 +64,7 @@ private:
 };
 
 static_assert(std::atomic<bool>::is_always_lock_free, "the disk-opened flag is read without a lock");
+static_assert(std::atomic<int32_t>::is_always_lock_free && sizeof(std::atomic<int32_t>) == sizeof(int32_t),
+              "socket handles are plain signed 32-bit values, read and closed without a lock");
 
 extern CDiskServer theServer;

@@ -42,9 +42,15 @@ public:
     bool ReadNarrowText(size_t offset, std::string& text) const { return m_view.ReadNarrowText(offset, text); }
     bool ReadWideText(size_t offset, std::wstring& text) const { return m_view.ReadWideText(offset, text); }
 
+    // Whether an answer of type T at `offset` lies inside the record and so travels back.
+    template <class T>
+    bool HasRoomFor(size_t offset) const {
+        return offset <= m_view.Length() && sizeof(T) <= m_view.Length() - offset;
+    }
+
     template <class T>
     void Answer(size_t offset, T value) {
-        if (offset <= m_view.Length() && sizeof(T) <= m_view.Length() - offset)
+        if (HasRoomFor<T>(offset))
             StoreField(m_pData, offset, value);
     }
 
@@ -142,7 +148,7 @@ void SeekDevice(Request& request) {
 
 void TellDevice(Request& request) {
     int32_t nHandle = -1;
-    if (request.Read(DiskMessage::HANDLE, nHandle))
+    if (request.Read(DiskMessage::HANDLE, nHandle) && request.HasRoomFor<int64_t>(DiskMessage::POSITION))
         request.Answer<int64_t>(DiskMessage::POSITION, _telli64(nHandle));
 }
 
@@ -154,9 +160,10 @@ void CloseDevice(Request& request) {
     }
 }
 
+// Without room for the answer the client would never learn that its position moved: no seek.
 void SeekDeviceEnd(Request& request) {
     int32_t nHandle = -1;
-    if (request.Read(DiskMessage::HANDLE, nHandle)) {
+    if (request.Read(DiskMessage::HANDLE, nHandle) && request.HasRoomFor<int64_t>(DiskMessage::VALUE)) {
         _lseeki64(nHandle, 0, SEEK_END);
         request.Answer<int64_t>(DiskMessage::VALUE, _telli64(nHandle));
     }
@@ -165,7 +172,7 @@ void SeekDeviceEnd(Request& request) {
 // Ops 7 to 11: one device query on the handle, its answer in llValue.
 void QueryDevice(Request& request, int64_t (*query)(int32_t)) {
     int32_t nHandle = -1;
-    if (request.Read(DiskMessage::HANDLE, nHandle))
+    if (request.Read(DiskMessage::HANDLE, nHandle) && request.HasRoomFor<int64_t>(DiskMessage::VALUE))
         request.Answer<int64_t>(DiskMessage::VALUE, query(nHandle));
 }
 
