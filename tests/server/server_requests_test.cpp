@@ -428,6 +428,24 @@ INSTANTIATE_TEST_SUITE_P(Cases,
                          testing::ValuesIn(kShortInPlaceCases),
                          [](const testing::TestParamInfo<ShortInPlaceCase>& p) { return p.param.name; });
 
+// A seek to the end whose answer would not travel back leaves the position where it was: otherwise
+// the client's next read would silently find nothing.
+TEST_F(ServerRequests, SeekToEndWithoutRoomForTheAnswerDoesNotMove) {
+    TempFile file(PatternBytes(1000, 3));
+    const int32_t h = Open(file.Path());
+    ASSERT_GE(h, 0);
+    const Bytes seek =
+        With(With(MakeRecord(DISK_OP_SEEK, 32), DiskMessage::HANDLE, h), DiskMessage::POSITION, int64_t{10});
+    ASSERT_EQ(client_.Exchange(seek), seek);
+
+    for (const size_t size : {20u, 24u, 31u}) {
+        SCOPED_TRACE(size);
+        const Bytes seekEnd = With(MakeRecord(DISK_OP_SEEK_END, size), DiskMessage::HANDLE, h);
+        EXPECT_EQ(client_.Exchange(seekEnd), seekEnd);
+        EXPECT_EQ(Tell(h), 10);
+    }
+}
+
 // The same name as for an empty path, in a reply of the same length.
 void ExpectSameName(const Bytes& reply, const Bytes& emptyPathReply, size_t nUnitSize, size_t nTerminatorSize) {
     ASSERT_GE(emptyPathReply.size(), 24u);

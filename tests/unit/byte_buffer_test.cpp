@@ -33,7 +33,7 @@ const ResizeCase kResizeCases[] = {
 
 class ByteBufferResize : public testing::TestWithParam<ResizeCase> {};
 
-TEST_P(ByteBufferResize, LeavesFieldsAsSpecified) {
+TEST_P(ByteBufferResize, SetsSizeCapacityFillAndBlock) {
     const ResizeCase& c = GetParam();
     CByteBuffer buffer;
     if (c.allocate) {
