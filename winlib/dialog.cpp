@@ -2,6 +2,59 @@
 
 #include "win_app.h"
 
+#include <algorithm>
+
+namespace {
+
+RECT WindowRectOf(HWND window) {
+    RECT rect{};
+    ::GetWindowRect(window, &rect);
+    return rect;
+}
+
+// The work area (the screen less the taskbar and docked bars) of the monitor that holds most of
+// the window, or the nearest one.
+RECT WorkAreaOf(HWND window) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    ::GetMonitorInfoW(::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &info);
+    return info.rcWork;
+}
+
+// The top-left corner that centres `window` over `area`, moved as little as needed to keep it
+// inside `bounds`; a window larger than `bounds` keeps its top-left corner, and so its caption,
+// inside.
+POINT CentredWithin(const RECT& window, const RECT& area, const RECT& bounds) {
+    const LONG width = window.right - window.left;
+    const LONG height = window.bottom - window.top;
+    const LONG x = area.left + (area.right - area.left - width) / 2;
+    const LONG y = area.top + (area.bottom - area.top - height) / 2;
+    return {std::max(std::min(x, bounds.right - width), bounds.left),
+            std::max(std::min(y, bounds.bottom - height), bounds.top)};
+}
+
+// Over the owner, inside the work area of the owner's monitor. A dialog without owner, or whose
+// owner is hidden or minimised and so gives no place to centre over (a minimised window's
+// rectangle lies far off the screen), is centred on the work area.
+void CentreDialog(HWND dialog) {
+    const HWND owner = ::GetWindow(dialog, GW_OWNER);
+    const bool overOwner = owner != nullptr && ::IsWindowVisible(owner) && !::IsIconic(owner);
+    const RECT work = WorkAreaOf(owner != nullptr ? owner : dialog);
+    const POINT corner = CentredWithin(WindowRectOf(dialog), overOwner ? WindowRectOf(owner) : work, work);
+    ::SetWindowPos(dialog, nullptr, corner.x, corner.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Initialisation that moved or showed the dialog has placed it itself; a child window lies where
+// its template puts it in its parent. A dialog that initialisation destroyed is not there at all.
+bool NeedsCentring(HWND dialog, const RECT& beforeInit) {
+    if (!::IsWindow(dialog) || ::IsWindowVisible(dialog) || (::GetWindowLongW(dialog, GWL_STYLE) & WS_CHILD) != 0)
+        return false;
+    const RECT afterInit = WindowRectOf(dialog);
+    return afterInit.left == beforeInit.left && afterInit.top == beforeInit.top;
+}
+
+}  // namespace
+
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl) {
     if (rControl.m_hWnd == nullptr)
         rControl.SubclassWindow(::GetDlgItem(pDX->m_pDlgWnd->m_hWnd, nIDC));
@@ -35,7 +88,11 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hWnd, UINT nMessage, WPARAM, LPARAM lP
         return FALSE;
     auto* dialog = reinterpret_cast<CDialog*>(lParam);
     dialog->SubclassWindow(hWnd);
-    return dialog->OnInitDialog();
+    const RECT beforeInit = WindowRectOf(hWnd);
+    const BOOL result = dialog->OnInitDialog();
+    if (NeedsCentring(hWnd, beforeInit))
+        CentreDialog(hWnd);
+    return result;
 }
 
 BOOL CDialog::OnInitDialog() {

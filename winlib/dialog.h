@@ -6,6 +6,10 @@
 // runs; from then on the window's messages go through the object's maps and their default
 // processing is the system's dialog handling. IDOK and IDCANCEL reach OnOK and OnCancel through
 // CDialog's map; WM_CLOSE's default processing turns into IDCANCEL.
+//
+// A dialog that OnInitDialog neither moved nor showed, and that is no child window, is centred
+// once OnInitDialog has run: over its owner, kept inside the work area of the owner's monitor, or
+// on the work area of its monitor when it has no owner or the owner is hidden or minimised.
 
 #include "wnd.h"
 

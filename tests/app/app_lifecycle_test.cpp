@@ -60,6 +60,7 @@ TEST_P(ClosingTheWindow, AsksFirstNoKeepsTheUtilityAndItsServerYesEndsIt) {
     EXPECT_EQ(MessageBoxText(question), QUESTION);
     EXPECT_EQ(SortedButtonIds(question), (std::vector<int>{IDYES, IDNO}));
     EXPECT_EQ(GetWindowLongW(GetDlgItem(question, IDYES), GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+    EXPECT_FALSE(ShowsAnIcon(question));
     EXPECT_FALSE(IsWindowEnabled(m_hWnd));
 
     PostMessageW(question, WM_COMMAND, IDNO, 0);
@@ -130,6 +131,7 @@ TEST_P(ClosingAfterAnOpenRequest, ShowsNoticeAndStaysUntilEnterOrEscape) {
     ASSERT_NE(notice, nullptr) << "no notice";
     EXPECT_EQ(MessageBoxText(notice), NOTICE);
     EXPECT_EQ(ButtonIds(notice), std::vector<int>{IDOK});
+    EXPECT_FALSE(ShowsAnIcon(notice));
     PostMessageW(notice, WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(WaitForWindowGone(notice));
     EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(m_hWnd) != FALSE; }, END_WAIT_MS));

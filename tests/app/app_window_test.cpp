@@ -1,11 +1,14 @@
-// The main window as a user sees it: its caption, its system menu, the About box and the picture.
+// The main window as a user sees it: its caption, where it and the About box open, its system menu,
+// the About box and the picture.
 
 #include "running_quorvane.h"
 #include "screen_capture.h"
 #include "system_menu_probe.h"
 
 #include <algorithm>
+#include <array>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -37,6 +40,30 @@ RECT WindowRectOnScreen(HWND window) {
     RECT rect{};
     GetWindowRect(window, &rect);
     return rect;
+}
+
+// The work area of the window's monitor, as the test process sees it.
+RECT WorkAreaOf(HWND window) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &info);
+    return info.rcWork;
+}
+
+std::string Edges(const RECT& rect) {
+    return testing::PrintToString(std::array<LONG, 4>{rect.left, rect.top, rect.right, rect.bottom});
+}
+
+// Centred within a pixel: an odd difference of sizes has no exact centre.
+void ExpectCentredOver(const RECT& window, const RECT& area) {
+    EXPECT_NEAR(window.left + window.right, area.left + area.right, 1) << "horizontally";
+    EXPECT_NEAR(window.top + window.bottom, area.top + area.bottom, 1) << "vertically";
+}
+
+void ExpectInside(const RECT& window, const RECT& area) {
+    RECT both{};
+    IntersectRect(&both, &window, &area);
+    EXPECT_TRUE(EqualRect(&both, &window));
 }
 
 // What a capture of the client area shows: the pixels outside the picture that are not black, and
@@ -100,6 +127,27 @@ TEST_F(QuorvaneWindow, IsTheOnlyWindowAndCaptionedQuorvane) {
     EXPECT_EQ(WindowText(m_hWnd), L"Quorvane");
     EXPECT_EQ(WindowClass(m_hWnd), L"#32770");
     EXPECT_EQ(VisibleTopLevelWindows(m_app.Id()), std::vector<HWND>{m_hWnd});
+}
+
+TEST_F(QuorvaneWindow, OpensCentredOnTheWorkAreaAndTheAboutBoxCentredOverIt) {
+    const RECT work = WorkAreaOf(m_hWnd);
+    const RECT window = WindowRectOnScreen(m_hWnd);
+    {
+        SCOPED_TRACE("main window " + Edges(window) + " in the work area " + Edges(work));
+        ExpectCentredOver(window, work);
+    }
+
+    PostMessageW(m_hWnd, WM_SYSCOMMAND, 0x0010, 0);
+    HWND box = WaitForOwnedDialog(ABOUT_CAPTION);
+    ASSERT_NE(box, nullptr) << "no About box";
+    const RECT about = WindowRectOnScreen(box);
+    {
+        SCOPED_TRACE("About box " + Edges(about) + " over the main window " + Edges(window));
+        ExpectCentredOver(about, window);
+        ExpectInside(about, work);
+    }
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitForWindowGone(box));
 }
 
 TEST_F(QuorvaneWindow, SystemMenuEndsWithSeparatorAndAboutEntry) {

@@ -30,6 +30,16 @@ BOOL CALLBACK CollectButton(HWND child, LPARAM param) {
     return TRUE;
 }
 
+BOOL CALLBACK FindShownIcon(HWND child, LPARAM param) {
+    const bool iconType = (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON;
+    if (WindowClass(child) == L"Static" && iconType && IsWindowVisible(child) &&
+        SendMessageW(child, STM_GETICON, 0, 0) != 0) {
+        *reinterpret_cast<bool*>(param) = true;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 }  // namespace
 
 HWND FindDialog(DWORD processId, const wchar_t* caption, HWND owner) {
@@ -66,6 +76,12 @@ std::wstring WindowClass(HWND window) {
 std::wstring MessageBoxText(HWND box) {
     wchar_t text[512];
     return std::wstring(text, GetDlgItemTextW(box, 0xFFFF, text, ARRAYSIZE(text)));
+}
+
+bool ShowsAnIcon(HWND box) {
+    bool shown = false;
+    EnumChildWindows(box, FindShownIcon, reinterpret_cast<LPARAM>(&shown));
+    return shown;
 }
 
 std::vector<int> ButtonIds(HWND dialog) {

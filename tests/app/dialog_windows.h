@@ -22,6 +22,12 @@ std::wstring WindowClass(HWND window);
 // The text of a message box: its static control 0xFFFF.
 std::wstring MessageBoxText(HWND box);
 
+// Whether the message box shows an icon: a visible static control of the icon type that holds
+// one. The check is on the icon held, not on the control: on Windows a box without icon has no
+// icon control, but Wine's keeps one, visible, of the icon type and at its usual place at the
+// left, holding no icon, with the text moved over it.
+bool ShowsAnIcon(HWND box);
+
 // Control ids of the push buttons of a dialog, in z-order.
 std::vector<int> ButtonIds(HWND dialog);
 

@@ -1,5 +1,6 @@
 // Modal dialogs from the test templates: how they end, data exchange binding a control object,
-// the owner of a dialog without parent, and the application's main window.
+// the owner of a dialog without parent, the application's main window, and where a dialog is
+// placed once initialised.
 
 #include "window_support.h"
 #include "winlib.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -230,5 +232,155 @@ TEST_F(DialogTest, MissingTemplateFailsAndLeavesNoMainWindow) {
     EXPECT_TRUE(dialog.m_exchanges.empty());
     EXPECT_EQ(m_app.m_pMainWnd, nullptr);
 }
+
+// Where a dialog stands once its modal loop runs, and what it was placed against.
+struct Placement {
+    RECT work;       // the work area of the owner's monitor, or of the dialog's when it has no owner
+    RECT owner;      // the owner's window; empty without owner
+    RECT afterInit;  // the dialog at the end of its OnInitDialog
+    RECT shown;      // the dialog once its modal loop runs
+};
+
+std::array<LONG, 4> Edges(const RECT& rect) {
+    return {rect.left, rect.top, rect.right, rect.bottom};
+}
+
+// Centred within a pixel: an odd difference of sizes has no exact centre.
+void ExpectCentredOver(const RECT& window, const RECT& area) {
+    EXPECT_NEAR(window.left + window.right, area.left + area.right, 1) << "horizontally";
+    EXPECT_NEAR(window.top + window.bottom, area.top + area.bottom, 1) << "vertically";
+}
+
+void CentredOnWorkArea(const Placement& p) {
+    ExpectCentredOver(p.shown, p.work);
+}
+
+void CentredOverOwner(const Placement& p) {
+    ExpectCentredOver(p.shown, p.owner);
+}
+
+void AgainstBottomRightOfWorkArea(const Placement& p) {
+    EXPECT_EQ(p.shown.right, p.work.right);
+    EXPECT_EQ(p.shown.bottom, p.work.bottom);
+}
+
+void AgainstTopLeftOfWorkArea(const Placement& p) {
+    EXPECT_EQ(p.shown.left, p.work.left);
+    EXPECT_EQ(p.shown.top, p.work.top);
+}
+
+void LeftWhereInitialisationPutIt(const Placement& p) {
+    EXPECT_EQ(Edges(p.shown), Edges(p.afterInit));
+}
+
+void MoveTo(HWND window, POINT corner) {
+    ::SetWindowPos(window, nullptr, corner.x, corner.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void MoveOffCentre(HWND window) {
+    const RECT work = WorkAreaOf(window);
+    MoveTo(window, {work.left + 17, work.top + 23});
+}
+
+// Places the owner, from its work area and its own rectangle, off the centre of the work area.
+using OwnerPlace = POINT (*)(const RECT& work, const RECT& owner);
+
+POINT NearTopLeft(const RECT& work, const RECT&) {
+    return {work.left + 40, work.top + 30};
+}
+
+// Half past the edges: a dialog centred over it would be half off the work area.
+POINT HalfPastBottomRight(const RECT& work, const RECT& owner) {
+    return {work.right - (owner.right - owner.left) / 2, work.bottom - (owner.bottom - owner.top) / 2};
+}
+
+POINT HalfPastTopLeft(const RECT& work, const RECT& owner) {
+    return {work.left - (owner.right - owner.left) / 2, work.top - (owner.bottom - owner.top) / 2};
+}
+
+struct PlacementCase {
+    const char* name;
+    UINT nTemplate;
+    UINT nOwnerTemplate;        // 0: no owner
+    OwnerPlace ownerPlace;      // where the owner's OnInitDialog moves it
+    void (*init)(HWND dialog);  // what the dialog's OnInitDialog does besides, or nullptr
+    void (*check)(const Placement& placement);
+};
+
+// A failure names its case rather than the bytes of its parameter.
+void PrintTo(const PlacementCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const PlacementCase kPlacementCases[] = {
+    {"Unowned", IDD_PROBE_SMALL, 0, nullptr, nullptr, CentredOnWorkArea},
+    {"UnownedShownAfterInitialisation", IDD_PROBE, 0, nullptr, nullptr, CentredOnWorkArea},
+    {"Owned", IDD_PROBE_SMALL, IDD_PROBE, NearTopLeft, nullptr, CentredOverOwner},
+    {"OwnerHalfPastBottomRight", IDD_PROBE_SMALL, IDD_PROBE, HalfPastBottomRight, nullptr,
+     AgainstBottomRightOfWorkArea},
+    {"OwnerHalfPastTopLeft", IDD_PROBE_SMALL, IDD_PROBE, HalfPastTopLeft, nullptr, AgainstTopLeftOfWorkArea},
+    // The owner's modal loop has not gone idle yet, so the owner is still hidden.
+    {"OwnerHidden", IDD_PROBE_SMALL, IDD_PROBE_HIDDEN, NearTopLeft, nullptr, CentredOnWorkArea},
+    {"MovedByInitialisation", IDD_PROBE_SMALL, 0, nullptr, MoveOffCentre, LeftWhereInitialisationPutIt},
+    {"ShownByInitialisation", IDD_PROBE_SMALL, 0, nullptr, [](HWND dialog) { ::ShowWindow(dialog, SW_SHOWNA); },
+     LeftWhereInitialisationPutIt},
+    {"ChildWindow", IDD_PROBE_CHILD, IDD_PROBE, NearTopLeft, nullptr, LeftWhereInitialisationPutIt},
+};
+
+class DialogPlacement : public DialogTest, public testing::WithParamInterface<PlacementCase> {
+protected:
+    // Runs the case's dialog, from inside its owner's modal loop when it has one, and measures it.
+    Placement Run() {
+        const PlacementCase& c = GetParam();
+        Placement placement{};
+        if (c.nOwnerTemplate == 0) {
+            RunDialog(nullptr, placement);
+            return placement;
+        }
+        CProbeDialog owner(c.nOwnerTemplate);
+        owner.m_onInit = [&](CProbeDialog& o) {
+            MoveTo(o.m_hWnd, c.ownerPlace(WorkAreaOf(o.m_hWnd), WindowRectOf(o.m_hWnd)));
+            o.Post(WM_APP_RUN);
+        };
+        owner.m_onPosted = [&](CProbeDialog& o) {
+            placement.owner = WindowRectOf(o.m_hWnd);
+            RunDialog(&o, placement);
+            o.Post(WM_COMMAND, IDOK);
+        };
+        EXPECT_EQ(owner.DoModal(), IDOK);
+        return placement;
+    }
+
+private:
+    void RunDialog(CWnd* owner, Placement& placement) {
+        const PlacementCase& c = GetParam();
+        CProbeDialog dialog(c.nTemplate, owner);
+        dialog.m_onInit = [&](CProbeDialog& d) {
+            if (c.init != nullptr)
+                c.init(d.m_hWnd);
+            placement.afterInit = WindowRectOf(d.m_hWnd);
+            d.Post(WM_APP_RUN);
+        };
+        dialog.m_onPosted = [&](CProbeDialog& d) {
+            placement.shown = WindowRectOf(d.m_hWnd);
+            placement.work = WorkAreaOf(owner != nullptr ? owner->m_hWnd : d.m_hWnd);
+            d.Post(WM_COMMAND, IDOK);
+        };
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+    }
+};
+
+TEST_P(DialogPlacement, IsWhereTheCaseExpects) {
+    const Placement placement = Run();
+    SCOPED_TRACE(testing::Message() << "work area " << testing::PrintToString(Edges(placement.work)) << ", owner "
+                                    << testing::PrintToString(Edges(placement.owner)) << ", dialog "
+                                    << testing::PrintToString(Edges(placement.shown)));
+    GetParam().check(placement);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases,
+                         DialogPlacement,
+                         testing::ValuesIn(kPlacementCases),
+                         [](const testing::TestParamInfo<PlacementCase>& p) { return p.param.name; });
 
 }  // namespace

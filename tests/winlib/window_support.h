@@ -8,3 +8,8 @@ void PumpMessages();
 
 // The colour shown at (x, y) of the window's client area.
 COLORREF PixelAt(HWND window, int x, int y);
+
+RECT WindowRectOf(HWND window);
+
+// The work area of the monitor that holds most of the window, as the test process sees it.
+RECT WorkAreaOf(HWND window);

@@ -3,6 +3,8 @@
 
 #define IDD_PROBE 200         // shown as soon as it is created
 #define IDD_PROBE_HIDDEN 201  // shown only once its modal loop first goes idle
+#define IDD_PROBE_SMALL 202   // hidden like IDD_PROBE_HIDDEN, and smaller
+#define IDD_PROBE_CHILD 203   // a child window in its parent
 #define IDD_MISSING 299       // no template has this number
 #define IDC_PROBE_PICTURE 1000
 
