@@ -1,18 +1,24 @@
 # Sourced by the commands that run Windows programs (test.sh, run.sh, bench/run.sh): installs what
 # is missing, builds into BUILD_DIR (default: build/), prepares the Wine prefix of that build tree
-# and starts the Wine session (display and wineserver, ended when the caller exits).
+# and starts the Wine session (display and wineserver, ended when the caller exits or is killed).
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export BUILD_DIR=${BUILD_DIR:-$root/build}
+export WINEPREFIX="$BUILD_DIR/wineprefix"
+. "$root/scripts/wine-env.sh"
+
+# Programs of the prefix that a killed run left behind: the prefix must be configured without a
+# server, and they may still hold the server's ports.
+if [ -d "$WINEPREFIX" ]; then "$WINESERVER" -k >/dev/null 2>&1 || true; fi
 
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
-"$root/scripts/wine-prefix.sh" "$BUILD_DIR/wineprefix"
+"$root/scripts/wine-prefix.sh" "$WINEPREFIX"
 
-export WINEPREFIX="$BUILD_DIR/wineprefix"
 . "$root/scripts/wine-session.sh"
 
 # The server listens on the fixed ports 10100 to 10104, so test and benchmark runs take them one at
-# a time on this machine.
+# a time on this machine. Only this shell holds the lock (fd 9): run_in_session closes it for the
+# programs it starts, so no program that outlives a killed run keeps the next one waiting.
 server_ports_lock=/tmp/quorvane-test-ports.lock
 lock_server_ports() {
   # Read-only is enough for flock, and the file may belong to another user: in sticky /tmp,
@@ -60,4 +66,16 @@ listening_server_port() {
          split($2, local, ":")
          if (local[2] in ports && local[1] in takes_loopback) { print ports[local[2]], $10; exit }
        }' "${tables[@]}" </dev/null
+}
+
+# Runs a command in the session and gives its exit status. It runs in the background so that an
+# interrupt reaches this shell's traps at once; it does not inherit the port lock, and it is killed
+# should this shell die without running its traps.
+run_in_session() {
+  setpriv --pdeathsig KILL -- "$@" 9<&- &
+  session_command=$!
+  local status=0
+  wait "$session_command" || status=$?
+  session_command=""
+  return $status
 }
