@@ -7,6 +7,4 @@ set -euo pipefail
 lock_server_ports
 
 cd "$BUILD_DIR/bin"
-status=0
-"$WINE" quorvane_bench.exe "$@" || status=$?
-exit $status
+run_in_session "$WINE" quorvane_bench.exe "$@"

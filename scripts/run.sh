@@ -6,6 +6,4 @@ set -euo pipefail
 
 echo "Quorvane runs on display $DISPLAY; a client connects to 127.0.0.1, port 10100 (or the next free one up to 10104)."
 cd "$BUILD_DIR/bin"
-status=0
-"$WINE" Quorvane.exe || status=$?
-exit $status
+run_in_session "$WINE" Quorvane.exe

@@ -6,4 +6,4 @@ set -euo pipefail
 lock_server_ports
 
 cd "$BUILD_DIR"
-ctest --output-on-failure "$@"
+run_in_session ctest --output-on-failure "$@"

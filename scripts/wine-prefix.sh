@@ -39,4 +39,5 @@ rm -f "$WINEPREFIX/dosdevices/q:" "$WINEPREFIX/dosdevices/q::"
 # --- end of the server's test drives --------------------------------------------------------------
 
 "$WINE" regedit /S "$here/wine-prefix.reg" </dev/null >/dev/null 2>&1
-"$WINESERVER" -w
+# Ending the server at once saves the registry; waiting for it to end by itself takes seconds.
+"$WINESERVER" -k
