@@ -50,9 +50,17 @@ enum ServerPhase : int {
 
 std::atomic<int> s_phase{PHASE_IDLE};
 
-// How long the destructor waits for a busy server thread to park: far longer than any request
-// that is not stuck needs, short enough that the process still ends at once for the user.
+// How long the destructor waits for a busy server thread to park: enough for an ordinary request
+// to finish, short enough that the process still ends at once for the user.
 constexpr ULONGLONG PARK_WAIT_MS = 500;
+
+// Status 0 on either end: the server's own, and what the application ends with once the user has
+// ended its dialog. TerminateProcess on the own process does not return.
+[[noreturn]] void TerminateThisProcess() {
+    TerminateProcess(GetCurrentProcess(), 0);
+    for (;;)
+        Sleep(INFINITE);
+}
 
 [[noreturn]] void ParkServerThread() {
     s_phase.store(PHASE_PARKED);
@@ -232,8 +240,7 @@ void CDiskServer::SendReply(const uint8_t* pReply, uint64_t nLength) {
 void CDiskServer::EndProcess() {
     ChangePhase(PHASE_BUSY, PHASE_ENDING);
     Close();
-    TerminateProcess(GetCurrentProcess(), 0);
-    ParkServerThread();  // not reached: TerminateProcess on the own process does not return
+    TerminateThisProcess();
 }
 
 // Runs on the thread that runs exit(). Returns false when a blocked recv or send may still use a
@@ -259,9 +266,8 @@ bool CDiskServer::StopServerThread() {
                     CloseSockets(*this);
                     if (WaitUntilParked(PARK_WAIT_MS))
                         return true;
-                    // Status 0: what the application ends with once the user has ended its dialog.
                     Close();
-                    TerminateProcess(GetCurrentProcess(), 0);
+                    TerminateThisProcess();
                 }
                 break;
             case PHASE_ENDING:
