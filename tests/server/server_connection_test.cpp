@@ -3,26 +3,18 @@
 
 #include <gtest/gtest.h>
 
-#include "server_host_process.h"
-#include "temp_file.h"
-#include "winsock_session.h"
+#include "server_test.h"
 
 namespace {
 
 constexpr uint16_t FIRST_PORT = 10100;
 
-class ServerConnection : public testing::Test {
+class ServerConnection : public ServerTest {
 protected:
-    void SetUp() override { ASSERT_TRUE(client_.Connected()); }
-
     void ExpectEchoServed(LoopbackClient& client, uint32_t dwTag) {
         const Bytes echo = MakeRecord(DISK_OP_ECHO, 24, dwTag);
         EXPECT_EQ(client.Exchange(echo), echo);
     }
-
-    WinsockSession sockets_;
-    ServerHost host_;
-    LoopbackClient client_ = host_.Connect();
 };
 
 // ---- Framing ----
@@ -136,8 +128,8 @@ TEST_F(ServerConnection, QueuedClientsAreServedInOrder) {
 TEST_F(ServerConnection, FileOfSixtyFourMebibytesArrivesWholeThroughReadAt) {
     constexpr uint32_t PIECE = 0x100000;
     const Bytes content = PatternBytes(64 * PIECE, 64);
-    TempFile file(content);
-    const int32_t h = Field<int32_t>(client_.Exchange(OpenRequest(file.Path())), DiskMessage::HANDLE);
+    const std::string file = files_.NewFile(content);
+    const int32_t h = Field<int32_t>(client_.Exchange(OpenRequest(file)), DiskMessage::HANDLE);
     ASSERT_GE(h, 0);
     for (uint32_t piece = 0; piece < 64; ++piece) {
         const Bytes reply = client_.Exchange(ReadAtRequest(h, int64_t{piece} * PIECE, PIECE));
@@ -152,8 +144,8 @@ TEST_F(ServerConnection, FileOfSixtyFourMebibytesArrivesWholeThroughReadAt) {
 // ---- The server thread ends the process ----
 
 TEST_F(ServerConnection, ProcessEndsAfterAnOpenAndADisconnect) {
-    TempFile file(PatternBytes(10, 1));
-    EXPECT_GE(Field<int32_t>(client_.Exchange(OpenRequest(file.Path())), DiskMessage::HANDLE), 0);
+    const std::string file = files_.NewFile(PatternBytes(10, 1));
+    EXPECT_GE(Field<int32_t>(client_.Exchange(OpenRequest(file)), DiskMessage::HANDLE), 0);
     client_.Disconnect();
     EXPECT_EQ(host_.WaitForExit(), 0u);
 }
@@ -184,8 +176,8 @@ TEST_F(ServerConnection, ExitWhileAClientIsConnectedEndsItsConnection) {
 
 TEST_F(ServerConnection, ExitWhileAReplyIsBlockedInSendEndsCleanly) {
     const Bytes content = PatternBytes(64 * 0x100000, 65);
-    TempFile file(content);
-    const int32_t h = Field<int32_t>(client_.Exchange(OpenRequest(file.Path())), DiskMessage::HANDLE);
+    const std::string file = files_.NewFile(content);
+    const int32_t h = Field<int32_t>(client_.Exchange(OpenRequest(file)), DiskMessage::HANDLE);
     ASSERT_GE(h, 0);
     // The client reads none of it: the server waits in send.
     ASSERT_TRUE(client_.Send(ReadAtRequest(h, 0, 64 * 0x100000)));
