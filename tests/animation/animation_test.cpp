@@ -278,8 +278,7 @@ TEST_F(AnimationTest, IndexStartsAtOneAndCyclesOneStepAtATime) {
     EXPECT_EQ(animation.m_nErasures, 0) << "a step's repaint erased the background";
 }
 
-// The index runs through all seven slots whatever the number of frames loaded; the empty slots
-// draw nothing.
+// The index runs through all seven slots whatever the number of frames loaded.
 TEST_F(AnimationTest, IndexRunsThroughSevenSlotsWithFewerFrames) {
     CAnimationProbe animation;
     ASSERT_TRUE(animation.SubclassWindow(m_control));
@@ -337,8 +336,8 @@ TEST_F(AnimationTest, FirstStepComesBeforeTheFirstPause) {
 
 // About one step each 100 ms: between 5 and 15 steps a second, a wide margin that still tells a
 // pause of another length, or more than one step a pause, apart. Steps are counted as the slots
-// the index moved between two looks; a look held up for more than half a cycle could miss a whole
-// cycle, so the count starts again after one.
+// the index moved between two looks; a look held up long enough to miss a whole cycle would count
+// too few, so the count starts again after a look held up for more than 300 ms.
 TEST_F(AnimationTest, StepsAboutTenTimesASecond) {
     CAnimationProbe animation;
     ASSERT_TRUE(animation.SubclassWindow(m_control));

@@ -4,7 +4,7 @@
 // a file open, and then the files must go: a test that leaves one behind fails.
 
 #include "server_host_process.h"
-#include "temp_file.h"
+#include "temp_folder.h"
 #include "winsock_session.h"
 
 #include <gtest/gtest.h>

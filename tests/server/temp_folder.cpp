@@ -1,4 +1,4 @@
-#include "temp_file.h"
+#include "temp_folder.h"
 
 #include "wait_until.h"
 
