@@ -171,9 +171,11 @@ int main(int argc, char** argv) {
     }
     ChildProcess serverProcess(L"quorvane_server_host.exe", 0, EXIT_GRACE_MS);
     ChildProcess baselineProcess(L"quorvane_bench_baseline.exe", 0, EXIT_GRACE_MS);
-    if (!serverProcess.Started() || !baselineProcess.Started()) {
-        std::fprintf(stderr, "cannot start quorvane_server_host.exe or quorvane_bench_baseline.exe\n");
-        return 1;
+    for (const ChildProcess* process : {&serverProcess, &baselineProcess}) {
+        if (!process->Started()) {
+            std::fprintf(stderr, "%s\n", process->StartError().c_str());
+            return 1;
+        }
     }
     Target targets[2] = {{"server", DiskClient(SERVER_PORT, CONNECT_TIMEOUT_MS), -1},
                          {"baseline", DiskClient(BASELINE_PORT, CONNECT_TIMEOUT_MS), -1}};

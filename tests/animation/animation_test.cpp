@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -239,16 +241,8 @@ std::vector<IndexSample> StartAndObserveSteps(CAnimationProbe& animation, int st
     return samples;
 }
 
-TEST_F(AnimationTest, IndexStartsAtOneAndCyclesOneStepAtATime) {
-    CAnimationProbe animation;
-    ASSERT_TRUE(animation.SubclassWindow(m_control));
-    for (int i = 0; i < ANIMATION_FRAME_COUNT; ++i)
-        animation.AddFrame(i % 2 == 0 ? IDB_TEST_YELLOW : IDB_TEST_QUADRANTS);
-    PumpMessages();
-    animation.m_nErasures = 0;
-
-    const std::vector<IndexSample> samples = StartAndObserveSteps(animation, 10);
-
+// The samples show the index moving one slot at a time through all seven slots, from 0 to 1 first.
+void ExpectOneSlotAtATimeThroughSeven(const std::vector<IndexSample>& samples) {
     ASSERT_GE(samples.size(), 11u) << "the index did not keep moving";
     std::set<int> seen;
     int expected = 1;  // the first step comes at once: 0 becomes 1
@@ -265,12 +259,115 @@ TEST_F(AnimationTest, IndexStartsAtOneAndCyclesOneStepAtATime) {
         expected = (s.index + 1) % ANIMATION_FRAME_COUNT;
     }
     EXPECT_EQ(seen.size(), 7u);
+}
+
+TEST_F(AnimationTest, IndexStartsAtOneAndCyclesOneStepAtATime) {
+    CAnimationProbe animation;
+    ASSERT_TRUE(animation.SubclassWindow(m_control));
+    for (int i = 0; i < ANIMATION_FRAME_COUNT; ++i)
+        animation.AddFrame(i % 2 == 0 ? IDB_TEST_YELLOW : IDB_TEST_QUADRANTS);
+    PumpMessages();
+    animation.m_nErasures = 0;
+
+    ExpectOneSlotAtATimeThroughSeven(StartAndObserveSteps(animation, 10));
 
     animation.Stop();
     const int last = animation.CurrentFrame();
     PumpMessages();  // the last step's repaint
     EXPECT_EQ(PixelAt(m_control, 150, 10), last % 2 == 0 ? kYellow : kBlue) << "frame " << last << " is shown";
     EXPECT_EQ(animation.m_nErasures, 0) << "a step's repaint erased the background";
+}
+
+// The index runs through all seven slots whatever the number of frames loaded.
+TEST_F(AnimationTest, IndexRunsThroughSevenSlotsWithFewerFrames) {
+    CAnimationProbe animation;
+    ASSERT_TRUE(animation.SubclassWindow(m_control));
+    animation.AddFrame(IDB_TEST_YELLOW);
+    animation.AddFrame(IDB_TEST_QUADRANTS);
+
+    ExpectOneSlotAtATimeThroughSeven(StartAndObserveSteps(animation, 10));
+}
+
+// Starts the animation and times its first step from the moment the frame thread is seen to have
+// begun, up to a second. Nothing when this thread was itself held up between two looks (more than
+// kLookGap): the moments seen then tell nothing.
+constexpr milliseconds kLookGap(15);
+constexpr milliseconds kLongestWait(1000);
+
+std::optional<milliseconds> TimeFromBeginningToFirstStep(CAnimationProbe& animation) {
+    animation.Start();
+    std::optional<Clock::time_point> began;
+    auto previousLook = Clock::now();
+    const auto deadline = previousLook + std::chrono::seconds(10);
+    for (auto now = previousLook; now < deadline; now = Clock::now()) {
+        if (now - previousLook > kLookGap)
+            return std::nullopt;
+        previousLook = now;
+        if (animation.Running() && !began)
+            began = now;
+        // A step seen before the beginning was seen happened in this look's gap, as did the beginning.
+        const milliseconds sinceBeginning = std::chrono::duration_cast<milliseconds>(now - began.value_or(now));
+        if (animation.CurrentFrame() != 0 || sinceBeginning >= kLongestWait)
+            return sinceBeginning;
+        ::Sleep(1);
+    }
+    return kLongestWait;  // the thread did not even begin
+}
+
+// The first step comes as soon as the frame thread begins, before its first pause: a step that
+// waits for the pause comes a whole interval (100 ms) after the beginning. Each round starts a
+// fresh control; a round in which this thread was held up is not counted.
+TEST_F(AnimationTest, FirstStepComesBeforeTheFirstPause) {
+    constexpr int kRoundsCounted = 3;
+    std::vector<milliseconds> times;
+    for (int round = 0; round < 50 && times.size() < kRoundsCounted; ++round) {
+        CAnimationProbe animation;
+        ASSERT_TRUE(animation.SubclassWindow(m_control));
+        if (const std::optional<milliseconds> time = TimeFromBeginningToFirstStep(animation))
+            times.push_back(*time);
+        animation.Stop();
+        PumpMessages();
+    }
+    ASSERT_FALSE(times.empty()) << "this thread was held up in every round";
+    const milliseconds fastest = *std::min_element(times.begin(), times.end());
+    EXPECT_LT(fastest.count(), 50) << "the first step came " << fastest.count()
+                                   << " ms after the thread began, or later";
+}
+
+// About one step each 100 ms: between 5 and 15 steps a second, a wide margin that still tells a
+// pause of another length, or more than one step a pause, apart. Steps are counted as the slots
+// the index moved between two looks; a look held up long enough to miss a whole cycle would count
+// too few, so the count starts again after a look held up for more than 300 ms.
+TEST_F(AnimationTest, StepsAboutTenTimesASecond) {
+    CAnimationProbe animation;
+    ASSERT_TRUE(animation.SubclassWindow(m_control));
+    animation.Start();
+    ASSERT_TRUE(WaitUntil([&] { return animation.Running(); }));
+
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    auto begin = Clock::now();
+    auto previousLook = begin;
+    int previousIndex = animation.CurrentFrame();
+    int steps = 0;
+    while (previousLook - begin < std::chrono::seconds(1) && previousLook < deadline) {
+        PumpMessages();
+        ::Sleep(5);
+        const auto now = Clock::now();
+        const int index = animation.CurrentFrame();
+        if (now - previousLook > milliseconds(300)) {
+            begin = now;
+            steps = 0;
+        } else {
+            steps += (index - previousIndex + ANIMATION_FRAME_COUNT) % ANIMATION_FRAME_COUNT;
+        }
+        previousLook = now;
+        previousIndex = index;
+    }
+    const double seconds = std::chrono::duration<double>(previousLook - begin).count();
+    ASSERT_GE(seconds, 1.0) << "this thread was held up too often to count";
+    const double perSecond = steps / seconds;
+    EXPECT_GE(perSecond, 5.0) << steps << " steps in " << seconds << " s";
+    EXPECT_LE(perSecond, 15.0) << steps << " steps in " << seconds << " s";
 }
 
 TEST_F(AnimationTest, SecondStartCreatesNoSecondThread) {

@@ -247,6 +247,8 @@ TEST_F(EndingRightAfterStart, EscapeEndsTheDialogCleanly) {
     ExpectEndedWithStatusZero();
 }
 
+// The utility must end by itself while every port is still held. Once they are released, no port
+// accepts: a utility that stayed to try again would take one.
 TEST(QuorvaneWithAllPortsHeld, EndsWithStatusZeroRightAfterStart) {
     WinsockSession winsock;
     std::vector<LoopbackSocket> holders;
@@ -255,10 +257,12 @@ TEST(QuorvaneWithAllPortsHeld, EndsWithStatusZeroRightAfterStart) {
         ASSERT_TRUE(holders.back().Valid()) << "port " << port << " is in use by another program";
     }
     QuorvaneProcess app;
-    ASSERT_TRUE(app.Started());
+    ASSERT_TRUE(app.Started()) << app.StartError();
     DWORD exitCode = 1;
-    ASSERT_TRUE(app.WaitForExit(exitCode)) << "Quorvane is still running";
+    EXPECT_TRUE(app.WaitForExit(exitCode)) << "Quorvane is still running while every port is held";
     EXPECT_EQ(exitCode, 0u);
+    holders.clear();
+    EXPECT_FALSE(LoopbackClient().Connect(1000)) << "Quorvane took a port once it came free";
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 constexpr DWORD START_WAIT_MS = 30000;
 constexpr DWORD END_WAIT_MS = 30000;
 
@@ -19,6 +21,8 @@ public:
     QuorvaneProcess() : m_process(L"Quorvane.exe") {}
 
     bool Started() const { return m_process.Started(); }
+    // Why it did not start, with the system's error; empty once started.
+    const std::string& StartError() const { return m_process.StartError(); }
     DWORD Id() const { return m_process.Id(); }
     bool IsRunning() const { return m_process.IsRunning(); }
 

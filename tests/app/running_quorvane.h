@@ -24,7 +24,7 @@ constexpr int IDC_PICTURE = 1000;  // the animated picture of the main window
 class RunningQuorvane : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_app.Started()) << "Quorvane.exe beside the test program did not start";
+        ASSERT_TRUE(m_app.Started()) << "Quorvane.exe beside the test program did not start: " << m_app.StartError();
         m_hWnd = m_app.WaitForMainWindow();
         ASSERT_NE(m_hWnd, nullptr) << "no window captioned Quorvane showed up";
     }

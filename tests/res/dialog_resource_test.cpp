@@ -1,6 +1,5 @@
 // The two dialog templates as windres wrote them into Quorvane.exe: header, font and every control.
 #include "dialog_template.h"
-#include "resource.h"
 #include "resource_module.h"
 
 #include <gtest/gtest.h>
@@ -43,19 +42,19 @@ void PrintTo(const ExpectedDialog& dialog, std::ostream* os) {
 }
 
 const ExpectedDialog DIALOGS[] = {
-    {"AboutBox", IDD_ABOUTBOX, ABOUT_BOX_STYLE, 170, 62, L"关于 Quorvane",
+    {"AboutBox", ABOUT_BOX_DIALOG, ABOUT_BOX_STYLE, 170, 62, L"关于 Quorvane",
      {
-         {IDC_STATIC, STATIC_CLASS, IDR_MAINFRAME, L"", 14, 14, 21, 20, WS_CHILD | WS_VISIBLE | SS_ICON},
-         {IDC_STATIC, STATIC_CLASS, 0, L"Quorvane\uFF0C1.0 版", 42, 14, 114, 8,
+         {UNNUMBERED_CONTROL, STATIC_CLASS, MAIN_ICON, L"", 14, 14, 21, 20, WS_CHILD | WS_VISIBLE | SS_ICON},
+         {UNNUMBERED_CONTROL, STATIC_CLASS, 0, L"Quorvane\uFF0C1.0 版", 42, 14, 114, 8,
           WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT | SS_NOPREFIX},
-         {IDC_STATIC, STATIC_CLASS, 0, L"版权所有 (C) Quorvane 开发组", 42, 26, 114, 8,
+         {UNNUMBERED_CONTROL, STATIC_CLASS, 0, L"版权所有 (C) Quorvane 开发组", 42, 26, 114, 8,
           WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT},
          {IDOK, BUTTON_CLASS, 0, L"确定", 113, 41, 50, 14,
           WS_CHILD | WS_VISIBLE | WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON},
      }},
-    {"MainDialog", IDD_QUORVANE_DIALOG, MAIN_DIALOG_STYLE, 131, 139, L"Quorvane",
+    {"MainDialog", MAIN_DIALOG, MAIN_DIALOG_STYLE, 131, 139, L"Quorvane",
      {
-         {IDC_ANIMATION, STATIC_CLASS, 0, L"", 21, 20, 89, 100, WS_CHILD | WS_VISIBLE | SS_BLACKFRAME},
+         {PICTURE_CONTROL, STATIC_CLASS, 0, L"", 21, 20, 89, 100, WS_CHILD | WS_VISIBLE | SS_BLACKFRAME},
      }},
 };
 

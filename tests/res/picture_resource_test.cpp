@@ -1,6 +1,5 @@
 // The application icon and the seven animation frames: formats and sizes, the icon's transparency,
 // and the activity light, the only thing that changes from frame to frame.
-#include "resource.h"
 #include "resource_module.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +47,7 @@ BITMAPINFOHEADER InfoHeader(const std::vector<uint8_t>& bytes) {
 }
 
 TEST_F(QuorvaneResources, IconGroupListsThe48And32PixelImages) {
-    std::vector<uint8_t> group = QuorvaneExe().Bytes(RT_GROUP_ICON, IDR_MAINFRAME, LANGUAGE_CHINESE_PRC);
+    std::vector<uint8_t> group = QuorvaneExe().Bytes(RT_GROUP_ICON, MAIN_ICON, LANGUAGE_CHINESE_PRC);
     ASSERT_EQ(group.size(), ICON_GROUP_HEADER_SIZE + 2 * ICON_GROUP_ENTRY_SIZE);
     EXPECT_EQ(ReadU16(group, 0), 0);
     EXPECT_EQ(ReadU16(group, 2), 1);  // icons, not cursors
@@ -113,7 +112,7 @@ TEST_F(QuorvaneResources, IconImagesHoldAlphaAndAMaskOfTheTransparentPixels) {
 
 // ---- Frames -----------------------------------------------------------------------------------
 
-constexpr WORD FRAME_IDS[] = {IDB_FRAME1, IDB_FRAME2, IDB_FRAME3, IDB_FRAME4, IDB_FRAME5, IDB_FRAME6, IDB_FRAME7};
+constexpr WORD FRAME_IDS[] = {145, 146, 147, 148, 149, 150, 151};
 constexpr int FRAME_WIDTH = 150;
 constexpr int FRAME_HEIGHT = 157;
 constexpr size_t FRAME_ROW_BYTES = 452;

@@ -9,6 +9,17 @@
 #include <string>
 #include <vector>
 
+// The numbers by which the code finds its resources, written out here and not taken from
+// res/resource.h: a number changed there moves the resource away from what the tests expect.
+constexpr WORD ABOUT_BOX_DIALOG = 100;
+constexpr WORD ABOUT_ENTRY_STRING = 101;  // the system menu's About entry
+constexpr WORD MAIN_DIALOG = 102;
+constexpr WORD MAIN_ICON = 128;
+constexpr WORD FIRST_FRAME_BITMAP = 145;  // the seven frames are 145 to 151
+constexpr WORD LAST_FRAME_BITMAP = 151;
+constexpr int32_t PICTURE_CONTROL = 1000;
+constexpr int32_t UNNUMBERED_CONTROL = -1;  // static texts and the icon, never addressed
+
 constexpr WORD LANGUAGE_CHINESE_PRC = 0x0804;
 constexpr WORD LANGUAGE_ENGLISH_US = 0x0409;
 

@@ -1,6 +1,5 @@
 // The About entry's text, the manifest, the version information, and the language of every
 // resource in Quorvane.exe.
-#include "resource.h"
 #include "resource_module.h"
 
 #include <gtest/gtest.h>
@@ -40,16 +39,16 @@ std::vector<std::wstring> StringBlock(const std::vector<uint8_t>& bytes) {
 TEST_F(QuorvaneResources, AboutEntryTextIsTheOnlyStringOfItsBlock) {
     const wchar_t* expected = L"关于 Quorvane(&A)...";
     wchar_t text[64] = {};
-    EXPECT_EQ(LoadStringW(QuorvaneExe().Handle(), IDS_ABOUTBOX, text, std::size(text)),
+    EXPECT_EQ(LoadStringW(QuorvaneExe().Handle(), ABOUT_ENTRY_STRING, text, std::size(text)),
               static_cast<int>(std::wstring(expected).size()));
     EXPECT_STREQ(text, expected);
 
-    const WORD block = IDS_ABOUTBOX / STRINGS_PER_BLOCK + 1;
+    const WORD block = ABOUT_ENTRY_STRING / STRINGS_PER_BLOCK + 1;
     std::vector<std::wstring> strings = StringBlock(QuorvaneExe().Bytes(RT_STRING, block, LANGUAGE_CHINESE_PRC));
     ASSERT_EQ(strings.size(), STRINGS_PER_BLOCK);
     for (WORD i = 0; i < STRINGS_PER_BLOCK; ++i) {
         WORD id = (block - 1) * STRINGS_PER_BLOCK + i;
-        EXPECT_EQ(strings[i], id == IDS_ABOUTBOX ? expected : L"") << "string " << id;
+        EXPECT_EQ(strings[i], id == ABOUT_ENTRY_STRING ? expected : L"") << "string " << id;
     }
 }
 
@@ -182,14 +181,14 @@ TEST_F(QuorvaneResources, ExecutableHoldsExactlyTheseResourcesInTheseLanguages) 
     std::set<ResourceKey> expected = {
         key(RT_ICON, 1, LANGUAGE_CHINESE_PRC),
         key(RT_ICON, 2, LANGUAGE_CHINESE_PRC),
-        key(RT_GROUP_ICON, IDR_MAINFRAME, LANGUAGE_CHINESE_PRC),
-        key(RT_DIALOG, IDD_ABOUTBOX, LANGUAGE_CHINESE_PRC),
-        key(RT_DIALOG, IDD_QUORVANE_DIALOG, LANGUAGE_CHINESE_PRC),
-        key(RT_STRING, IDS_ABOUTBOX / 16 + 1, LANGUAGE_CHINESE_PRC),
+        key(RT_GROUP_ICON, MAIN_ICON, LANGUAGE_CHINESE_PRC),
+        key(RT_DIALOG, ABOUT_BOX_DIALOG, LANGUAGE_CHINESE_PRC),
+        key(RT_DIALOG, MAIN_DIALOG, LANGUAGE_CHINESE_PRC),
+        key(RT_STRING, ABOUT_ENTRY_STRING / 16 + 1, LANGUAGE_CHINESE_PRC),
         key(RT_VERSION, 1, LANGUAGE_CHINESE_PRC),
         key(RT_MANIFEST, 1, LANGUAGE_ENGLISH_US),
     };
-    for (WORD id = IDB_FRAME1; id <= IDB_FRAME7; ++id)
+    for (WORD id = FIRST_FRAME_BITMAP; id <= LAST_FRAME_BITMAP; ++id)
         expected.insert(key(RT_BITMAP, id, LANGUAGE_CHINESE_PRC));
 
     EXPECT_EQ(found, expected);

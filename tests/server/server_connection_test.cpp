@@ -3,26 +3,21 @@
 
 #include <gtest/gtest.h>
 
-#include "server_host_process.h"
-#include "temp_file.h"
-#include "winsock_session.h"
+#include <algorithm>
+#include <vector>
+
+#include "server_test.h"
 
 namespace {
 
 constexpr uint16_t FIRST_PORT = 10100;
 
-class ServerConnection : public testing::Test {
+class ServerConnection : public ServerTest {
 protected:
-    void SetUp() override { ASSERT_TRUE(client_.Connected()); }
-
     void ExpectEchoServed(LoopbackClient& client, uint32_t dwTag) {
         const Bytes echo = MakeRecord(DISK_OP_ECHO, 24, dwTag);
         EXPECT_EQ(client.Exchange(echo), echo);
     }
-
-    WinsockSession sockets_;
-    ServerHost host_;
-    LoopbackClient client_ = host_.Connect();
 };
 
 // ---- Framing ----
@@ -49,20 +44,15 @@ TEST_F(ServerConnection, SecondRecordOfOneReceiveIsDiscarded) {
     EXPECT_EQ(Field<uint32_t>(client_.Exchange(MakeRecord(DISK_OP_ECHO, 16, 0xA3)), DiskMessage::TAG), 0xA3u);
 }
 
-TEST_F(ServerConnection, RecordWithoutMagicGetsNoReply) {
-    const Bytes wrong = With(MakeRecord(DISK_OP_ECHO, 16, 0xBAD), DiskMessage::MAGIC, uint32_t{0x89371800});
+// The record without the magic number fills the receive buffer exactly, so the server cannot take
+// any byte of the next record with it, however the two arrive: the next record is read alone.
+TEST_F(ServerConnection, RecordWithoutMagicGetsNoReplyAndTheNextIsServed) {
+    const Bytes wrong = With(MakeRecord(DISK_OP_ECHO, 0x100000, 0xBAD), DiskMessage::MAGIC, uint32_t{0x89371800});
     ASSERT_TRUE(client_.Send(wrong));
     EXPECT_TRUE(client_.StaysSilentFor(300));
-    // The good record goes again until answered: one sent too soon arrives with the dropped one
-    // and is dropped with it.
     const Bytes good = MakeRecord(DISK_OP_ECHO, 16, 0x600D);
-    Bytes reply;
-    for (int attempt = 0; attempt < 10 && reply.empty(); ++attempt) {
-        ASSERT_TRUE(client_.Send(good));
-        if (!client_.StaysSilentFor(2000))
-            reply = client_.ReceiveReply();
-    }
-    EXPECT_EQ(reply, good);
+    EXPECT_EQ(client_.Exchange(good), good);
+    EXPECT_TRUE(client_.StaysSilentFor(300));
 }
 
 class ServerShortLength : public ServerConnection, public testing::WithParamInterface<uint32_t> {};
@@ -82,8 +72,13 @@ TEST_F(ServerConnection, RecordOfOneMebibyteIsExecuted) {
     EXPECT_EQ(client_.Exchange(request), request);
 }
 
+// The server sees the declared length with the header but waits for its receive buffer to fill:
+// the connection stays open and silent up to the last byte that fits, and ends at that byte.
 TEST_F(ServerConnection, RecordLongerThanOneMebibyteEndsTheConnectionWithoutReply) {
-    ASSERT_TRUE(client_.Send(MakeRecord(DISK_OP_ECHO, 0x100000, 0x1001, 0x100001)));
+    const Bytes request = MakeRecord(DISK_OP_ECHO, 0x100000, 0x1001, 0x100001);
+    ASSERT_TRUE(client_.Send(request.data(), request.size() - 1));
+    EXPECT_TRUE(client_.StaysSilentFor(500)) << "the connection ended or answered before the buffer was full";
+    ASSERT_TRUE(client_.Send(&request.back(), 1));
     EXPECT_TRUE(client_.SeesEnd());
     LoopbackClient next = host_.Connect();
     ExpectEchoServed(next, 0x1002);
@@ -136,8 +131,8 @@ TEST_F(ServerConnection, QueuedClientsAreServedInOrder) {
 TEST_F(ServerConnection, FileOfSixtyFourMebibytesArrivesWholeThroughReadAt) {
     constexpr uint32_t PIECE = 0x100000;
     const Bytes content = PatternBytes(64 * PIECE, 64);
-    TempFile file(content);
-    const int32_t h = Field<int32_t>(client_.Exchange(OpenRequest(file.Path())), DiskMessage::HANDLE);
+    const std::string file = files_.NewFile(content);
+    const int32_t h = Field<int32_t>(client_.Exchange(OpenRequest(file)), DiskMessage::HANDLE);
     ASSERT_GE(h, 0);
     for (uint32_t piece = 0; piece < 64; ++piece) {
         const Bytes reply = client_.Exchange(ReadAtRequest(h, int64_t{piece} * PIECE, PIECE));
@@ -152,8 +147,8 @@ TEST_F(ServerConnection, FileOfSixtyFourMebibytesArrivesWholeThroughReadAt) {
 // ---- The server thread ends the process ----
 
 TEST_F(ServerConnection, ProcessEndsAfterAnOpenAndADisconnect) {
-    TempFile file(PatternBytes(10, 1));
-    EXPECT_GE(Field<int32_t>(client_.Exchange(OpenRequest(file.Path())), DiskMessage::HANDLE), 0);
+    const std::string file = files_.NewFile(PatternBytes(10, 1));
+    EXPECT_GE(Field<int32_t>(client_.Exchange(OpenRequest(file)), DiskMessage::HANDLE), 0);
     client_.Disconnect();
     EXPECT_EQ(host_.WaitForExit(), 0u);
 }
@@ -184,8 +179,8 @@ TEST_F(ServerConnection, ExitWhileAClientIsConnectedEndsItsConnection) {
 
 TEST_F(ServerConnection, ExitWhileAReplyIsBlockedInSendEndsCleanly) {
     const Bytes content = PatternBytes(64 * 0x100000, 65);
-    TempFile file(content);
-    const int32_t h = Field<int32_t>(client_.Exchange(OpenRequest(file.Path())), DiskMessage::HANDLE);
+    const std::string file = files_.NewFile(content);
+    const int32_t h = Field<int32_t>(client_.Exchange(OpenRequest(file)), DiskMessage::HANDLE);
     ASSERT_GE(h, 0);
     // The client reads none of it: the server waits in send.
     ASSERT_TRUE(client_.Send(ReadAtRequest(h, 0, 64 * 0x100000)));
@@ -213,31 +208,49 @@ TEST(ServerExit, ExitBeforeAnyClientEndsCleanly) {
 
 // ---- Ports ----
 
-TEST(ServerPorts, FirstFreePortIsUsed) {
+// Sockets bound to the first `count` of the server's ports, so that the server cannot bind them.
+std::vector<LoopbackSocket> HoldFirstPorts(uint16_t count) {
+    std::vector<LoopbackSocket> holders;
+    for (uint16_t port = FIRST_PORT; port < FIRST_PORT + count; ++port)
+        holders.push_back(HoldPort(port));
+    return holders;
+}
+
+bool AllValid(const std::vector<LoopbackSocket>& sockets) {
+    return std::all_of(sockets.begin(), sockets.end(), [](const LoopbackSocket& s) { return s.Valid(); });
+}
+
+class ServerFirstFreePort : public testing::TestWithParam<uint16_t> {};
+
+// With the ports before it held, the server listens on the next one, the last of the five
+// included, and leaves it free when its process ends.
+TEST_P(ServerFirstFreePort, IsTheOneServed) {
+    const uint16_t held = GetParam();
     WinsockSession sockets;
-    const LoopbackSocket first = HoldPort(FIRST_PORT);
-    const LoopbackSocket second = HoldPort(FIRST_PORT + 1);
-    ASSERT_TRUE(first.Valid() && second.Valid());
+    const std::vector<LoopbackSocket> holders = HoldFirstPorts(held);
+    ASSERT_TRUE(AllValid(holders)) << "a port is in use by another program";
     ServerHost host;
     LoopbackClient client = host.Connect();
     ASSERT_TRUE(client.Connected());
-    EXPECT_EQ(host.Port(), FIRST_PORT + 2);
-    const Bytes echo = MakeRecord(DISK_OP_ECHO, 16, 0x10102);
-    EXPECT_EQ(client.Exchange(echo), echo);
+    EXPECT_EQ(host.Port(), FIRST_PORT + held);
+    const Bytes quit = MakeRecord(DISK_OP_QUIT, 16, 0x10100 + held);
+    EXPECT_EQ(client.Exchange(quit), quit);
+    EXPECT_EQ(host.WaitForExit(), 0u);
+    EXPECT_TRUE(HoldPort(host.Port()).Valid()) << "port " << host.Port() << " is still bound";
 }
 
-TEST(ServerPorts, AllPortsHeldEndsTheProcess) {
+INSTANTIATE_TEST_SUITE_P(PortsHeldBefore, ServerFirstFreePort, testing::Values(0, 2, 4));
+
+// The host must end by itself while every port is still held. Once they are released, no port
+// accepts: a server that stayed to try again would take one.
+TEST(ServerPorts, AllPortsHeldEndsTheProcessWithoutTakingAPort) {
     WinsockSession sockets;
-    {
-        const LoopbackSocket ports[] = {HoldPort(FIRST_PORT), HoldPort(FIRST_PORT + 1), HoldPort(FIRST_PORT + 2),
-                                        HoldPort(FIRST_PORT + 3), HoldPort(FIRST_PORT + 4)};
-        for (const LoopbackSocket& port : ports)
-            ASSERT_TRUE(port.Valid());
-        ServerHost host;
-        EXPECT_EQ(host.WaitForExit(), 0u);
-    }
-    for (uint16_t port = FIRST_PORT; port < FIRST_PORT + 5; ++port)
-        EXPECT_TRUE(HoldPort(port).Valid()) << port;
+    std::vector<LoopbackSocket> holders = HoldFirstPorts(SERVER_PORT_COUNT);
+    ASSERT_TRUE(AllValid(holders)) << "a port is in use by another program";
+    ServerHost host;
+    EXPECT_EQ(host.WaitForExit(), 0u) << "the host is still running while every port is held";
+    holders.clear();
+    EXPECT_FALSE(LoopbackClient().Connect(1000)) << "a server took a port once it came free";
 }
 
 }  // namespace

@@ -2,19 +2,35 @@
 // tests. It starts the socket library and the server thread, then waits until the event
 // Local\QuorvaneHostExit-<its process id> is set and returns from main, so that process exit runs
 // ~CDiskServer while the server thread is still inside Run. The server thread may end the process
-// before that, as it does in the product.
+// before that, as it does in the product. Once it listens, the event
+// Local\QuorvaneHostPort-<its process id>-<port> says on which port.
 
 #include <windows.h>
 #include <winsock2.h>
 
+#include <cstdint>
 #include <string>
 
 #include "disk_server.h"
 
 namespace {
 
+// Names the port the server listens on in an event of this process, so that the test connects to
+// this host and not to another program that listens on one of the same ports.
+void AnnounceListeningPort() {
+    sockaddr_in address = {};
+    int length = sizeof address;
+    const SOCKET listening = static_cast<SOCKET>(static_cast<intptr_t>(theServer.m_hListenSocket));
+    if (getsockname(listening, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return;
+    const std::wstring name = L"Local\\QuorvaneHostPort-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                              std::to_wstring(ntohs(address.sin_port));
+    CreateEventW(nullptr, TRUE, TRUE, name.c_str());  // open until the process ends
+}
+
 DWORD WINAPI ServerThreadProc(LPVOID) {
-    theServer.Listen();
+    if (theServer.Listen())
+        AnnounceListeningPort();
     theServer.Run();
 }
 

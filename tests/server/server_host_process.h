@@ -17,16 +17,21 @@ public:
     ServerHost(const ServerHost&) = delete;
     ServerHost& operator=(const ServerHost&) = delete;
 
-    // Connects to the first of the ports 10100 to 10104 that accepts, waiting for the server to
-    // listen; later connections go to the same port.
+    // Connects to the port the host listens on, once it has said which; an unconnected client when
+    // the host ends first or says nothing within GENEROUS_WAIT_MS.
     LoopbackClient Connect();
+    // The port the host listens on, known from the first Connect on; 0 before.
     uint16_t Port() const { return m_port; }
     // Makes the host return from main, as the window does when the user closes it.
     void SignalExit();
     // The exit code, or STILL_ACTIVE when the host still runs after the wait.
     DWORD WaitForExit(DWORD ms = GENEROUS_WAIT_MS);
+    // Ends the host if it still runs and returns once it has ended: it then holds no port or file.
+    void End() { m_process.End(); }
 
 private:
+    uint16_t AnnouncedPort() const;
+
     ChildProcess m_process;
     HANDLE m_exitEvent = nullptr;
     uint16_t m_port = 0;

@@ -4,16 +4,12 @@
 
 #include <climits>
 
-#include "server_host_process.h"
-#include "temp_file.h"
-#include "winsock_session.h"
+#include "server_test.h"
 
 namespace {
 
-class ServerRequests : public testing::Test {
+class ServerRequests : public ServerTest {
 protected:
-    void SetUp() override { ASSERT_TRUE(client_.Connected()); }
-
     // Opens the path and returns the handle from the reply.
     int32_t Open(const std::string& path) {
         const Bytes reply = client_.Exchange(OpenRequest(path));
@@ -23,10 +19,6 @@ protected:
     int64_t Tell(int32_t nHandle) {
         return Field<int64_t>(client_.Exchange(HandleOpRequest(DISK_OP_TELL, nHandle)), DiskMessage::POSITION);
     }
-
-    WinsockSession sockets_;
-    ServerHost host_;
-    LoopbackClient client_ = host_.Connect();
 };
 
 // The request with the given bytes replaced, as an in-place reply should look.
@@ -74,14 +66,14 @@ INSTANTIATE_TEST_SUITE_P(Cases,
 
 TEST_F(ServerRequests, FileOperationsAnswerInPlaceAndInNewReplies) {
     const Bytes content = PatternBytes(1000, 7);
-    TempFile file(content);
+    const std::string file = files_.NewFile(content);
 
-    const Bytes open = OpenRequest(file.Path());
+    const Bytes open = OpenRequest(file);
     const Bytes opened = client_.Exchange(open);
     const int32_t h = Field<int32_t>(opened, DiskMessage::HANDLE);
     ASSERT_GE(h, 0);
     EXPECT_EQ(opened, Replaced(open, DiskMessage::HANDLE, BytesOf(h)));
-    const int32_t h2 = Open(file.Path());
+    const int32_t h2 = Open(file);
     ASSERT_GE(h2, 0);
     EXPECT_NE(h2, h);
 
@@ -146,8 +138,8 @@ TEST_F(ServerRequests, FileOperationsAnswerInPlaceAndInNewReplies) {
 }
 
 TEST_F(ServerRequests, OperationsOnAHandleThatIsNotOpenFail) {
-    TempFile file(PatternBytes(100, 8));
-    const int32_t closed = Open(file.Path());
+    const std::string file = files_.NewFile(PatternBytes(100, 8));
+    const int32_t closed = Open(file);
     ASSERT_GE(closed, 0);
     client_.Exchange(HandleOpRequest(DISK_OP_CLOSE, closed));
 
@@ -194,11 +186,11 @@ const DeviceCase kDeviceCases[] = {
 class ServerDeviceQueries : public ServerRequests, public testing::WithParamInterface<DeviceCase> {};
 
 TEST_P(ServerDeviceQueries, AnswerInLlValue) {
-    TempFile file(PatternBytes(100, 9));
+    const std::string file = files_.NewFile(PatternBytes(100, 9));
     const DeviceCase& c = GetParam();
     int32_t h = -1;
     if (c.path) {
-        h = Open(*c.path ? c.path : file.Path().c_str());
+        h = Open(*c.path ? c.path : file.c_str());
         ASSERT_GE(h, 0);
     }
     for (int32_t op = DISK_OP_IS_NO_MEDIA; op <= DISK_OP_GET_LENGTH; ++op) {
@@ -366,8 +358,8 @@ class ServerShortReads : public ServerRequests, public testing::WithParamInterfa
 
 TEST_P(ServerShortReads, AnswerWithTheHeadAloneAndReadNothing) {
     const ShortReadCase& c = GetParam();
-    TempFile file(PatternBytes(200, 10));
-    const int32_t h = Open(file.Path());
+    const std::string file = files_.NewFile(PatternBytes(200, 10));
+    const int32_t h = Open(file);
     ASSERT_GE(h, 0);
     client_.Exchange(HandleOpRequest(DISK_OP_SEEK, h, 100));
 
@@ -431,8 +423,8 @@ INSTANTIATE_TEST_SUITE_P(Cases,
 // A seek to the end whose answer would not travel back leaves the position where it was: otherwise
 // the client's next read would silently find nothing.
 TEST_F(ServerRequests, SeekToEndWithoutRoomForTheAnswerDoesNotMove) {
-    TempFile file(PatternBytes(1000, 3));
-    const int32_t h = Open(file.Path());
+    const std::string file = files_.NewFile(PatternBytes(1000, 3));
+    const int32_t h = Open(file);
     ASSERT_GE(h, 0);
     const Bytes seek =
         With(With(MakeRecord(DISK_OP_SEEK, 32), DiskMessage::HANDLE, h), DiskMessage::POSITION, int64_t{10});

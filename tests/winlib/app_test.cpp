@@ -1,6 +1,7 @@
 // The application object and its entry point, string resources, the system menu and the shell
 // manager.
 
+#include "child_process.h"
 #include "winlib.h"
 #include "winlib_test_ids.h"
 
@@ -10,14 +11,6 @@
 #include <string>
 
 namespace {
-
-std::wstring SiblingProgram(const wchar_t* name) {
-    wchar_t path[MAX_PATH] = {};
-    ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path);
-    folder.resize(folder.find_last_of(L'\\') + 1);
-    return folder + name;
-}
 
 TEST(Application, IsTheCurrentOneWhileItExists) {
     EXPECT_EQ(AfxGetApp(), nullptr);
@@ -52,17 +45,10 @@ TEST(Application, RegistryKeyIsRecordedNotCreated) {
 }
 
 TEST(Application, EntryPointRunsTheApplicationAndExitsWithExitInstance) {
-    std::wstring program = SiblingProgram(L"winlib_entry_app.exe");
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process{};
-    ASSERT_TRUE(
-        ::CreateProcessW(program.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
-    ::CloseHandle(process.hThread);
-    EXPECT_EQ(::WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
+    const ChildProcess app(L"winlib_entry_app.exe");
+    ASSERT_TRUE(app.Started()) << app.StartError();
     DWORD exitCode = 0;
-    ::GetExitCodeProcess(process.hProcess, &exitCode);
-    ::CloseHandle(process.hProcess);
+    ASSERT_TRUE(app.WaitForExit(60000, exitCode)) << "winlib_entry_app.exe is still running";
     EXPECT_EQ(exitCode, 42u);
 }
 
