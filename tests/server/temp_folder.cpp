@@ -18,12 +18,17 @@ bool Exists(const std::string& path) {
 
 }  // namespace
 
+// A new folder of its own: one that a killed run left under the same name (process ids repeat from
+// run to run) is passed over, not shared.
 TempFolder::TempFolder() {
     static std::atomic<int> s_count{0};
     char temp[MAX_PATH] = {};
     GetTempPathA(MAX_PATH, temp);
-    m_folder = std::string(temp) + "quorvane-server-test-" + std::to_string(GetCurrentProcessId()) + "-" +
-               std::to_string(s_count++);
+    const std::string prefix =
+        std::string(temp) + "quorvane-server-test-" + std::to_string(GetCurrentProcessId()) + "-";
+    do
+        m_folder = prefix + std::to_string(s_count++);
+    while (!CreateDirectoryA(m_folder.c_str(), nullptr) && GetLastError() == ERROR_ALREADY_EXISTS);
 }
 
 TempFolder::~TempFolder() {
@@ -31,8 +36,6 @@ TempFolder::~TempFolder() {
 }
 
 std::string TempFolder::NewFile(const Bytes& content) {
-    if (m_files.empty() && !CreateDirectoryA(m_folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
-        throw std::runtime_error("cannot create " + m_folder);
     const std::string path = m_folder + "\\data-" + std::to_string(m_files.size()) + ".bin";
     m_files.push_back(path);
     const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
@@ -47,8 +50,6 @@ std::string TempFolder::NewFile(const Bytes& content) {
 }
 
 bool TempFolder::Remove() {
-    if (m_files.empty())
-        return !Exists(m_folder);
     const bool removed = WaitUntil(
         [&] {
             for (const std::string& path : m_files)
