@@ -137,7 +137,7 @@ bool CDiskServer::Listen() {
     for (int i = 0; i < SERVER_PORT_COUNT; ++i) {
         const SOCKET listenSocket = socket(AF_INET, SOCK_STREAM, 0);
         m_hListenSocket = NarrowSocket(listenSocket);
-        if (m_hListenSocket == -1)
+        if (listenSocket == INVALID_SOCKET)
             return false;
         address.sin_port = htons(static_cast<u_short>(SERVER_FIRST_PORT + i));
         if (bind(listenSocket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != SOCKET_ERROR)
