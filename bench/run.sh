@@ -5,6 +5,7 @@
 set -euo pipefail
 . "$(dirname "$0")/../scripts/prepare.sh"
 lock_server_ports
+refuse_taken_server_ports
 
 cd "$BUILD_DIR/bin"
 run_in_session "$WINE" quorvane_bench.exe "$@"

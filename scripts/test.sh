@@ -4,6 +4,7 @@
 set -euo pipefail
 . "$(dirname "$0")/prepare.sh"
 lock_server_ports
+refuse_taken_server_ports
 
 cd "$BUILD_DIR"
 run_in_session ctest --output-on-failure "$@"

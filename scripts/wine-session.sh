@@ -28,6 +28,8 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 trap 'exit 129' HUP
 
+# The guard keeps the build tree's lock (descriptor 8) until it is dismissed or has ended the
+# programs of its killed caller, so that no next command starts on the tree before that.
 setpriv --pdeathsig TERM -- "$session_scripts/wine-session-guard.sh" </dev/null >/dev/null 2>&1 &
 guard_pid=$!
 
@@ -38,7 +40,7 @@ managed=Y
 if [ -z "${DISPLAY:-}" ]; then
   # Xvfb picks a free display itself and writes its number once it accepts clients.
   exec {xvfb_displayfd}< <(exec setpriv --pdeathsig TERM -- \
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>&1 >/dev/null 2>&1)
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>&1 >/dev/null 2>&1 8<&-)
   xvfb_pid=$!
   xvfb_display=""
   read -r -t 30 -u "$xvfb_displayfd" xvfb_display || true
@@ -50,11 +52,12 @@ fi
 
 # One server for the whole session, so each program starts fast; the warm-up starts Wine's own
 # services before the first test. Both keep their output open for good: detach them from it.
-# The prefix serves runs on the private Xvfb and on a real desktop alike: each session sets Managed.
-"$WINESERVER" -p </dev/null >/dev/null 2>&1
+# Neither keeps the build tree's lock. The prefix serves runs on the private Xvfb and on a real
+# desktop alike: each session sets Managed.
+"$WINESERVER" -p </dev/null >/dev/null 2>&1 8<&-
 if [ "$managed" = N ]; then
-  "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
+  "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1 8<&-
 else
-  "$WINE" reg delete 'HKCU\Software\Wine\X11 Driver' /v Managed /f </dev/null >/dev/null 2>&1 || true
+  "$WINE" reg delete 'HKCU\Software\Wine\X11 Driver' /v Managed /f </dev/null >/dev/null 2>&1 8<&- || true
 fi
-"$WINE" wineboot </dev/null >/dev/null 2>&1
+"$WINE" wineboot </dev/null >/dev/null 2>&1 8<&-
