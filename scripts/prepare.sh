@@ -1,6 +1,7 @@
-# Sourced by the commands that run Windows programs (test.sh, run.sh, bench/run.sh): installs what
-# is missing, builds into BUILD_DIR (default: build/), prepares the Wine prefix of that build tree
-# and starts the Wine session (display and wineserver, ended when the caller exits or is killed).
+# Sourced by the commands that run Windows programs (test.sh, run.sh, bench/run.sh): takes the build
+# tree's lock, installs what is missing, builds into BUILD_DIR (default: build/), prepares the Wine
+# prefix of that build tree and starts the Wine session (display and wineserver, ended when the
+# caller exits or is killed). The callers then take the server ports' lock (session-locks.sh).
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export BUILD_DIR=${BUILD_DIR:-$root/build}
 export WINEPREFIX="$BUILD_DIR/wineprefix"
