@@ -67,6 +67,8 @@ lock_holder() {
     pid=${pid%%/*}
     grep -qs '^lock:' "/proc/$pid/fdinfo/${link##*/}" || continue
     command=$(command_of "$pid")
+    # A subshell of the command shares its descriptor and its script: name the command's own shell.
+    [ "$(command_of "$(awk '/^PPid:/ { print $2 }' "/proc/$pid/status" 2>/dev/null)")" != "$command" ] || continue
     case $command in
       scripts/run.sh | scripts/test.sh | bench/run.sh) echo "$pid $command"; return ;;
       scripts/wine-session-guard.sh) guard="$pid $command" ;;
@@ -79,6 +81,7 @@ lock_holder() {
 # The script a shell runs, as "scripts/test.sh": bash keeps its script open on descriptor 255.
 command_of() {
   local script
+  [ -n "$1" ] || return 0
   script=$(readlink "/proc/$1/fd/255" 2>/dev/null) || return 0
   echo "$(basename "$(dirname "$script")")/$(basename "$script")"
 }
