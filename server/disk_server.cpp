@@ -24,9 +24,12 @@ namespace {
 // - ACCEPTING: accept touches no member and no buffer; the destructor takes over (STOPPING) and
 //   closes the sockets, which fails the accept.
 // - WAITING (in recv or send): the thread changes no member while it waits, so the destructor
-//   takes over and closes the sockets to fail the call. The call may still be writing or reading a
-//   buffer, and a close that comes just as the call begins does not always wake it under Wine, so
-//   the destructor does not wait: it leaves both blocks to the end of the process unfreed.
+//   takes over and closes the sockets to fail the call, then waits a little for the thread to
+//   park. Under Wine a send that has put its data on the wire but not yet returned keeps the
+//   socket alive past the end of the process, without a FIN, so the client would never see the
+//   end: the wait lets it return. A close that comes just as the call begins does not always wake
+//   it under Wine, so when the thread has not parked by then the call may still be writing or
+//   reading a buffer: the destructor leaves both blocks to the end of the process unfreed.
 // - BUSY: the destructor asks for a stop (STOP_ASKED), closes the sockets and waits a little; the
 //   thread parks at its next step, before it blocks again or ends the process. A device call can
 //   take minutes or never return (a failing disk, a pipe nobody writes to): when the thread has not
@@ -50,8 +53,8 @@ enum ServerPhase : int {
 
 std::atomic<int> s_phase{PHASE_IDLE};
 
-// How long the destructor waits for a busy server thread to park: enough for an ordinary request
-// to finish, short enough that the process still ends at once for the user.
+// How long the destructor waits for a busy or waiting server thread to park: enough for an
+// ordinary request to finish, short enough that the process still ends at once for the user.
 constexpr ULONGLONG PARK_WAIT_MS = 500;
 
 // Status 0 on either end: the server's own, and what the application ends with once the user has
@@ -255,10 +258,15 @@ bool CDiskServer::StopServerThread() {
                     return true;
                 break;
             case PHASE_ACCEPTING:
+                if (s_phase.compare_exchange_weak(phase, PHASE_STOPPING)) {
+                    CloseSockets(*this);
+                    return true;
+                }
+                break;
             case PHASE_WAITING:
                 if (s_phase.compare_exchange_weak(phase, PHASE_STOPPING)) {
                     CloseSockets(*this);
-                    return phase == PHASE_ACCEPTING;
+                    return WaitUntilParked(PARK_WAIT_MS);
                 }
                 break;
             case PHASE_BUSY:
