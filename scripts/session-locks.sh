@@ -67,8 +67,8 @@ lock_holder() {
     pid=${pid%%/*}
     grep -qs '^lock:' "/proc/$pid/fdinfo/${link##*/}" || continue
     command=$(command_of "$pid")
-    # A subshell of the command shares its descriptor and its script: name the command's own shell.
-    [ "$(command_of "$(awk '/^PPid:/ { print $2 }' "/proc/$pid/status" 2>/dev/null)")" != "$command" ] || continue
+    # A subshell of a script shares its descriptor and its script: name the script's own shell.
+    if [ -n "$command" ] && [ "$(command_of "$(parent_of "$pid")")" = "$command" ]; then continue; fi
     case $command in
       scripts/run.sh | scripts/test.sh | bench/run.sh) echo "$pid $command"; return ;;
       scripts/wine-session-guard.sh) guard="$pid $command" ;;
@@ -76,6 +76,10 @@ lock_holder() {
     esac
   done < <(find /proc/[0-9]*/fd -maxdepth 1 -lname "$file" 2>/dev/null)
   echo "${guard:-$other}"
+}
+
+parent_of() {
+  awk '/^PPid:/ { print $2 }' "/proc/$1/status" 2>/dev/null
 }
 
 # The script a shell runs, as "scripts/test.sh": bash keeps its script open on descriptor 255.
