@@ -1,7 +1,8 @@
-# Sourced by prepare.sh after WINEPREFIX is set: gives the caller an X display (a private Xvfb when
-# DISPLAY is not set) and one persistent wineserver for the prefix, and ends both when the caller
-# exits, whether it succeeds, fails or is interrupted. Should the caller be killed outright, the
-# session guard ends the prefix's programs and the Xvfb ends with its parent.
+# Sourced by prepare.sh after BUILD_DIR and WINEPREFIX are set: gives the caller an X display (a
+# private Xvfb when DISPLAY is not set) and one persistent wineserver for the prefix, whose default
+# desktop stays open for the whole session, and ends both when the caller exits, whether it
+# succeeds, fails or is interrupted. Should the caller be killed outright, the session guard ends
+# the prefix's programs and the Xvfb ends with its parent.
 session_scripts=$(dirname "${BASH_SOURCE[0]}")
 . "$session_scripts/wine-env.sh"
 
@@ -61,3 +62,15 @@ else
   "$WINE" reg delete 'HKCU\Software\Wine\X11 Driver' /v Managed /f </dev/null >/dev/null 2>&1 8<&- || true
 fi
 "$WINE" wineboot </dev/null >/dev/null 2>&1 8<&-
+
+# Wine closes the default desktop, and ends the explorer.exe that owns its window, about a second
+# after the last program using it ends: a test program that starts just then gets the desktop on
+# its way out, and no window. A user of the desktop that lives as long as the session keeps it open
+# between programs. It shows no window, says "ready" once it holds the desktop and has its window,
+# and ends with every other program of the prefix. It keeps neither lock nor the caller's output.
+exec {desktop_user_readyfd}< <(exec "$WINE" "$BUILD_DIR/bin/quorvane_desktop_user.exe" \
+  </dev/null 2>/dev/null 8<&- 9<&-)
+desktop_user_ready=""
+read -r -t 30 -u "$desktop_user_readyfd" desktop_user_ready || true
+exec {desktop_user_readyfd}<&-
+[ "$desktop_user_ready" = ready ] || { echo "The desktop user did not start" >&2; exit 1; }
