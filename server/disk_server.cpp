@@ -19,25 +19,21 @@ namespace {
 // The user-interface thread ends it by returning from the entry point: exit() runs ~CDiskServer
 // while the server thread may be blocked in accept, blocked in recv or send, or busy with a request.
 // The phase below says which, and one compare-and-swap decides every race between the two. In
-// every case the sockets are closed at once (they are atomic, and each is closed by whichever
-// thread takes it first), so a connected client sees its connection end:
-// - ACCEPTING: accept touches no member and no buffer; the destructor takes over (STOPPING) and
-//   closes the sockets, which fails the accept.
-// - WAITING (in recv or send): the thread changes no member while it waits, so the destructor
-//   takes over and closes the sockets to fail the call, then waits a little for the thread to
-//   park. Under Wine a send that has put its data on the wire but not yet returned keeps the
-//   socket alive past the end of the process, without a FIN, so the client would never see the
-//   end: the wait lets it return. A close that comes just as the call begins does not always wake
-//   it under Wine, so when the thread has not parked by then the call may still be writing or
-//   reading a buffer: the destructor leaves both blocks to the end of the process unfreed.
-// - BUSY: the destructor asks for a stop (STOP_ASKED), closes the sockets and waits a little; the
-//   thread parks at its next step, before it blocks again or ends the process. A device call can
-//   take minutes or never return (a failing disk, a pipe nobody writes to): when the thread has not
-//   parked by then, the destructor ends the process itself, because the rest of exit() would free
-//   the buffers under that call.
-// - ENDING: the server thread is ending the process; the destructor leaves Close to it and waits
-//   for the end.
-// - IDLE: no server thread has begun; one that begins later parks at once.
+// ACCEPTING, WAITING (in recv or send) and BUSY the destructor takes over (STOPPING), closes the
+// sockets at once (they are atomic, and each is closed by whichever thread takes it first), which
+// fails a blocked call and shows a connected client its end, and waits a little for the thread to
+// park at its next step. Waiting matters for a send too: under Wine a send that has put its data
+// on the wire but not yet returned keeps the socket alive past the end of the process, without a
+// FIN. When the thread has not parked by then:
+// - ACCEPTING: accept touches no member and no buffer; nothing is at stake.
+// - WAITING: a close that comes just as the call begins does not always wake it under Wine, and
+//   the call may still be writing or reading a buffer: the destructor leaves both blocks to the
+//   end of the process unfreed.
+// - BUSY: a device call can take minutes or never return (a failing disk, a pipe nobody writes
+//   to), and the thread goes on with the request's members when it returns: the destructor ends
+//   the process itself, because the rest of exit() would free the buffers under that call.
+// In ENDING the server thread is ending the process; the destructor leaves Close to it and waits
+// for the end. In IDLE no server thread has begun; one that begins later parks at once.
 // A server thread that finds the phase taken from it parks for good: it never touches theServer
 // again and never starts a second end of the process.
 enum ServerPhase : int {
@@ -45,7 +41,6 @@ enum ServerPhase : int {
     PHASE_BUSY,
     PHASE_ACCEPTING,
     PHASE_WAITING,
-    PHASE_STOP_ASKED,
     PHASE_STOPPING,
     PHASE_PARKED,
     PHASE_ENDING,
@@ -53,8 +48,8 @@ enum ServerPhase : int {
 
 std::atomic<int> s_phase{PHASE_IDLE};
 
-// How long the destructor waits for a busy or waiting server thread to park: enough for an
-// ordinary request to finish, short enough that the process still ends at once for the user.
+// How long the destructor waits for the server thread to park: enough for an ordinary request
+// to finish, short enough that the process still ends at once for the user.
 constexpr ULONGLONG PARK_WAIT_MS = 500;
 
 // Status 0 on either end: the server's own, and what the application ends with once the user has
@@ -258,22 +253,14 @@ bool CDiskServer::StopServerThread() {
                     return true;
                 break;
             case PHASE_ACCEPTING:
-                if (s_phase.compare_exchange_weak(phase, PHASE_STOPPING)) {
-                    CloseSockets(*this);
-                    return true;
-                }
-                break;
             case PHASE_WAITING:
+            case PHASE_BUSY:
                 if (s_phase.compare_exchange_weak(phase, PHASE_STOPPING)) {
                     CloseSockets(*this);
-                    return WaitUntilParked(PARK_WAIT_MS);
-                }
-                break;
-            case PHASE_BUSY:
-                if (s_phase.compare_exchange_weak(phase, PHASE_STOP_ASKED)) {
-                    CloseSockets(*this);
-                    if (WaitUntilParked(PARK_WAIT_MS))
+                    if (WaitUntilParked(PARK_WAIT_MS) || phase == PHASE_ACCEPTING)
                         return true;
+                    if (phase == PHASE_WAITING)
+                        return false;
                     Close();
                     TerminateThisProcess();
                 }
