@@ -2,6 +2,7 @@
 # Installs what building and testing Quorvane needs, from Debian's packages. Idempotent: when
 # everything is there it only checks and returns.
 set -euo pipefail
+. "$(dirname "$0")/steps.sh"
 
 packages=(
   cmake make
@@ -21,5 +22,5 @@ done
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO=sudo
 echo "Installing: ${missing[*]}"
-$SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+quietly package-lists $SUDO apt-get update -q
+quietly install $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"

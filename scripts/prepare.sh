@@ -3,9 +3,12 @@
 # prefix of that build tree and starts the Wine session (display and wineserver, ended when the
 # caller exits or is killed). The callers then take the server ports' lock (session-locks.sh).
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-export BUILD_DIR=${BUILD_DIR:-$root/build}
+# Absolute, so that it names the same tree from any folder, as Wine needs of its prefix.
+BUILD_DIR=$(realpath -m -- "${BUILD_DIR:-$root/build}")
+export BUILD_DIR
 export WINEPREFIX="$BUILD_DIR/wineprefix"
 . "$root/scripts/wine-env.sh"
+. "$root/scripts/steps.sh"
 
 . "$root/scripts/session-locks.sh"
 
@@ -18,7 +21,9 @@ if [ -d "$WINEPREFIX" ]; then "$WINESERVER" -k >/dev/null 2>&1 || true; fi
 
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
-"$root/scripts/wine-prefix.sh" "$WINEPREFIX" 8<&-
+# The prefix step keeps the tree's lock until its Wine programs have ended, even should this shell
+# be killed meanwhile.
+"$root/scripts/wine-prefix.sh" "$WINEPREFIX"
 
 . "$root/scripts/wine-session.sh"
 

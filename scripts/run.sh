@@ -9,4 +9,8 @@ lock_server_ports
 
 echo "Quorvane runs on display $DISPLAY; a client connects to 127.0.0.1, port 10100 (or the next free one up to 10104)."
 cd "$BUILD_DIR/bin"
-run_in_session "$WINE" Quorvane.exe
+run_in_session "$WINE" Quorvane.exe || {
+  status=$?
+  echo "Quorvane ended with status $status." >&2
+  exit "$status"
+}

@@ -12,4 +12,7 @@ trap 'rm -f "$output"' EXIT
 status=0
 "$WINE" "$@" >"$output" 2>&1 || status=$?
 cat "$output"
+if [ "$status" -ne 0 ] && [ ! -s "$output" ]; then
+  echo "$1 ended with status $status and printed nothing."
+fi
 exit $status

@@ -40,28 +40,30 @@ guard_pid=$!
 managed=Y
 if [ -z "${DISPLAY:-}" ]; then
   # Xvfb picks a free display itself and writes its number once it accepts clients.
+  mkdir -p "$step_logs"
   exec {xvfb_displayfd}< <(exec setpriv --pdeathsig TERM -- \
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>&1 >/dev/null 2>&1 8<&-)
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>&1 >"$(step_log xvfb)" 2>&1 8<&-)
   xvfb_pid=$!
   xvfb_display=""
   read -r -t 30 -u "$xvfb_displayfd" xvfb_display || true
   exec {xvfb_displayfd}<&-
-  [ -n "$xvfb_display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+  [ -n "$xvfb_display" ] || { step_failed xvfb "it gave no display number within 30 s"; exit 1; }
   export DISPLAY=":$xvfb_display"
   managed=N
 fi
 
 # One server for the whole session, so each program starts fast; the warm-up starts Wine's own
-# services before the first test. Both keep their output open for good: detach them from it.
-# Neither keeps the build tree's lock. The prefix serves runs on the private Xvfb and on a real
+# services before the first test. Both keep their output open for good: it goes to their logs,
+# never to the caller's. Neither keeps the build tree's lock. The prefix serves runs on the private Xvfb and on a real
 # desktop alike: each session sets Managed.
-"$WINESERVER" -p </dev/null >/dev/null 2>&1 8<&-
+quietly wineserver "$WINESERVER" -p </dev/null 8<&-
 if [ "$managed" = N ]; then
-  "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1 8<&-
+  quietly window-management "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null 8<&-
 else
-  "$WINE" reg delete 'HKCU\Software\Wine\X11 Driver' /v Managed /f </dev/null >/dev/null 2>&1 8<&- || true
+  # Fails when there is no such value, which leaves nothing to do.
+  logged window-management "$WINE" reg delete 'HKCU\Software\Wine\X11 Driver' /v Managed /f </dev/null 8<&- || true
 fi
-"$WINE" wineboot </dev/null >/dev/null 2>&1 8<&-
+quietly warm-up "$WINE" wineboot </dev/null 8<&-
 
 # Wine closes the default desktop, and ends the explorer.exe that owns its window, about a second
 # after the last program using it ends: a test program that starts just then gets the desktop on
@@ -69,8 +71,8 @@ fi
 # between programs. It shows no window, says "ready" once it holds the desktop and has its window,
 # and ends with every other program of the prefix. It keeps neither lock nor the caller's output.
 exec {desktop_user_readyfd}< <(exec "$WINE" "$BUILD_DIR/bin/quorvane_desktop_user.exe" \
-  </dev/null 2>/dev/null 8<&- 9<&-)
+  </dev/null 2>"$(step_log desktop-user)" 8<&- 9<&-)
 desktop_user_ready=""
 read -r -t 30 -u "$desktop_user_readyfd" desktop_user_ready || true
 exec {desktop_user_readyfd}<&-
-[ "$desktop_user_ready" = ready ] || { echo "The desktop user did not start" >&2; exit 1; }
+[ "$desktop_user_ready" = ready ] || { step_failed desktop-user "it did not say it was ready within 30 s"; exit 1; }
