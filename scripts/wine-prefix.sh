@@ -67,8 +67,8 @@ register_settings() {
 
 [ -f "$booted_mark" ] || boot_prefix
 link_files
-if ! logged prefix-registry register_settings 8<&-; then
-  echo "The Wine prefix $WINEPREFIX could not be configured (see $(step_log prefix-registry)): booting it anew." >&2
+if ! quietly prefix-registry register_settings 8<&-; then
+  echo "Booting the Wine prefix $WINEPREFIX anew." >&2
   boot_prefix
   link_files
   quietly prefix-registry register_settings 8<&-
