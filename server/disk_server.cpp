@@ -24,14 +24,11 @@ namespace {
 // fails a blocked call and shows a connected client its end, and waits a little for the thread to
 // park at its next step. Waiting matters for a send too: under Wine a send that has put its data
 // on the wire but not yet returned keeps the socket alive past the end of the process, without a
-// FIN. When the thread has not parked by then:
-// - ACCEPTING: accept touches no member and no buffer; nothing is at stake.
-// - WAITING: a close that comes just as the call begins does not always wake it under Wine, and
-//   the call may still be writing or reading a buffer: the destructor leaves both blocks to the
-//   end of the process unfreed.
-// - BUSY: a device call can take minutes or never return (a failing disk, a pipe nobody writes
-//   to), and the thread goes on with the request's members when it returns: the destructor ends
-//   the process itself, because the rest of exit() would free the buffers under that call.
+// FIN. A thread that has not parked by then may still be in a call that uses the buffers (a recv or
+// send that a close coming just as it began did not wake under Wine, a device call that takes
+// minutes or never returns on a failing disk or a pipe nobody writes to), and the rest of exit()
+// would free them under it: the destructor runs Close and ends the process itself, with status 0
+// as exit() would.
 // In ENDING the server thread is ending the process; the destructor leaves Close to it and waits
 // for the end. In IDLE no server thread has begun; one that begins later parks at once.
 // A server thread that finds the phase taken from it parks for good: it never touches theServer
@@ -111,19 +108,10 @@ void CloseSockets(CDiskServer& server) {
     CloseSocket(server.m_hListenSocket);
 }
 
-// Empties the buffer without freeing its block, which the end of the process reclaims.
-void LeaveToProcessEnd(CByteBuffer& buffer) {
-    buffer.m_pData = nullptr;
-    buffer.m_nSize = buffer.m_nCapacity = buffer.m_nFill = 0;
-}
-
 }  // namespace
 
 CDiskServer::~CDiskServer() {
-    if (!StopServerThread()) {
-        LeaveToProcessEnd(m_receiveBuffer);
-        LeaveToProcessEnd(m_replyBuffer);
-    }
+    StopServerThread();
     Close();
 }
 
@@ -241,26 +229,23 @@ void CDiskServer::EndProcess() {
     TerminateThisProcess();
 }
 
-// Runs on the thread that runs exit(). Returns false when a blocked recv or send may still use a
-// buffer; the socket library is left for the destructor to release. Does not return when the
-// server thread is stuck in a device call. See the phases above.
-bool CDiskServer::StopServerThread() {
+// Runs on the thread that runs exit(); the socket library is left for the destructor to release.
+// Does not return when the server thread has not parked in time. See the phases above.
+void CDiskServer::StopServerThread() {
     int phase = s_phase.load();
     for (;;) {
         switch (phase) {
             case PHASE_IDLE:
                 if (s_phase.compare_exchange_weak(phase, PHASE_STOPPING))
-                    return true;
+                    return;
                 break;
             case PHASE_ACCEPTING:
             case PHASE_WAITING:
             case PHASE_BUSY:
                 if (s_phase.compare_exchange_weak(phase, PHASE_STOPPING)) {
                     CloseSockets(*this);
-                    if (WaitUntilParked(PARK_WAIT_MS) || phase == PHASE_ACCEPTING)
-                        return true;
-                    if (phase == PHASE_WAITING)
-                        return false;
+                    if (WaitUntilParked(PARK_WAIT_MS))
+                        return;
                     Close();
                     TerminateThisProcess();
                 }
@@ -269,7 +254,7 @@ bool CDiskServer::StopServerThread() {
                 for (;;)
                     Sleep(INFINITE);
             default:
-                return true;
+                return;
         }
     }
 }

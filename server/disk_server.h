@@ -5,8 +5,8 @@
 // returns: it ends the process with status 0 (after Close) when a connection is over after an open
 // request, when accept fails, or on DISK_OP_QUIT. When the process exits the other way (the user
 // interface returns from the entry point), the destructor stops the server thread first; a thread
-// that does not stop at once (a device call that may never return) is left behind and the process
-// is ended there.
+// that does not stop in time (a device call that may never return) is left behind and the process
+// is ended there, with status 0.
 //
 // The socket library is started by the caller (version 1.1) before the server thread exists and
 // released by Close.
@@ -53,7 +53,7 @@ private:
     bool ReceiveRecord();
     int32_t AcceptClient();
     int ReceivePiece();
-    bool StopServerThread();
+    void StopServerThread();
 
     // Execution of one complete request at the start of the receive buffer (request_handler.cpp).
     void HandleRequest();
