@@ -1,8 +1,8 @@
 # Sourced by prepare.sh once BUILD_DIR, WINEPREFIX and the set-up steps (steps.sh) are there: gives
 # the caller an X display (a private Xvfb when DISPLAY is not set) and one persistent wineserver for
 # the prefix, whose default desktop stays open for the whole session, and ends both when the caller
-# exits, whether it succeeds, fails or is interrupted. Should the caller be killed outright, the session guard ends
-# the prefix's programs and the Xvfb ends with its parent.
+# exits, whether it succeeds, fails or is interrupted. Should the caller be killed outright, the
+# session guard ends the prefix's programs and the Xvfb ends with its parent.
 session_scripts=$(dirname "${BASH_SOURCE[0]}")
 . "$session_scripts/wine-env.sh"
 
