@@ -18,17 +18,17 @@ namespace {
 //
 // The user-interface thread ends it by returning from the entry point: exit() runs ~CDiskServer
 // while the server thread may be blocked in accept, blocked in recv or send, or busy with a request.
-// The phase below says which, and one compare-and-swap decides every race between the two. In
-// ACCEPTING, WAITING (in recv or send) and BUSY the destructor takes over (STOPPING), closes the
-// sockets at once (they are atomic, and each is closed by whichever thread takes it first), which
-// fails a blocked call and shows a connected client its end, and waits a little for the thread to
-// park at its next step. Waiting matters for a send too: under Wine a send that has put its data
-// on the wire but not yet returned keeps the socket alive past the end of the process, without a
-// FIN. A thread that has not parked by then may still be in a call that uses the buffers (a recv or
-// send that a close coming just as it began did not wake under Wine, a device call that takes
-// minutes or never returns on a failing disk or a pipe nobody writes to), and the rest of exit()
-// would free them under it: the destructor runs Close and ends the process itself, with status 0
-// as exit() would.
+// One compare-and-swap on the phase below decides every race between the two. While the thread
+// runs (BUSY), whatever it is doing, the destructor takes over (STOPPING), closes the sockets at
+// once (they are atomic, and each is closed by whichever thread takes it first), which fails a
+// blocked call and shows a connected client its end, and waits a little for the thread to park:
+// the thread looks at the phase before and after each blocking call. Waiting matters for a send
+// too: under Wine a send that has put its data on the wire but not yet returned keeps the socket
+// alive past the end of the process, without a FIN. A thread that has not parked by then may still
+// be in a call that uses the buffers (a recv or send that a close coming just as it began did not
+// wake under Wine, a device call that takes minutes or never returns on a failing disk or a pipe
+// nobody writes to), and the rest of exit() would free them under it: the destructor runs Close
+// and ends the process itself, with status 0 as exit() would.
 // In ENDING the server thread is ending the process; the destructor leaves Close to it and waits
 // for the end. In IDLE no server thread has begun; one that begins later parks at once.
 // A server thread that finds the phase taken from it parks for good: it never touches theServer
@@ -36,8 +36,6 @@ namespace {
 enum ServerPhase : int {
     PHASE_IDLE,
     PHASE_BUSY,
-    PHASE_ACCEPTING,
-    PHASE_WAITING,
     PHASE_STOPPING,
     PHASE_PARKED,
     PHASE_ENDING,
@@ -63,9 +61,14 @@ constexpr ULONGLONG PARK_WAIT_MS = 500;
         Sleep(INFINITE);
 }
 
-// The server thread moves between phases only through these; losing the race means parking.
-void ChangePhase(int from, int to) {
-    if (!s_phase.compare_exchange_strong(from, to))
+// The server thread's checks around its blocking calls: once the destructor has taken the phase,
+// the thread parks.
+bool StopTaken() {
+    return s_phase.load() != PHASE_BUSY;
+}
+
+void ParkIfStopTaken() {
+    if (StopTaken())
         ParkServerThread();
 }
 
@@ -190,10 +193,9 @@ int32_t CDiskServer::AcceptClient() {
     const SOCKET listenSocket = WidenSocket(m_hListenSocket);
     sockaddr_in peer = {};
     int nPeerLength = sizeof peer;
-    ChangePhase(PHASE_BUSY, PHASE_ACCEPTING);
+    ParkIfStopTaken();
     const SOCKET client = accept(listenSocket, reinterpret_cast<sockaddr*>(&peer), &nPeerLength);
-    int phase = PHASE_ACCEPTING;
-    if (!s_phase.compare_exchange_strong(phase, PHASE_BUSY)) {
+    if (StopTaken()) {
         // Stopped while accepting: a connection that came in at that moment is not served.
         if (client != INVALID_SOCKET)
             closesocket(client);
@@ -207,9 +209,9 @@ int CDiskServer::ReceivePiece() {
     const SOCKET client = WidenSocket(m_hClientSocket);
     char* pDestination = reinterpret_cast<char*>(buffer.m_pData + buffer.m_nFill);
     const int nRoom = static_cast<int>(buffer.m_nCapacity - buffer.m_nFill);
-    ChangePhase(PHASE_BUSY, PHASE_WAITING);
+    ParkIfStopTaken();
     const int nReceived = recv(client, pDestination, nRoom, 0);
-    ChangePhase(PHASE_WAITING, PHASE_BUSY);
+    ParkIfStopTaken();
     return nReceived;
 }
 
@@ -217,14 +219,16 @@ void CDiskServer::SendReply(const uint8_t* pReply, uint64_t nLength) {
     if (m_hClientSocket <= 0)
         return;
     const SOCKET client = WidenSocket(m_hClientSocket);
-    ChangePhase(PHASE_BUSY, PHASE_WAITING);
+    ParkIfStopTaken();
     // One call for the whole reply (at most 500 MiB); a broken connection shows at the next receive.
     send(client, reinterpret_cast<const char*>(pReply), static_cast<int>(nLength), 0);
-    ChangePhase(PHASE_WAITING, PHASE_BUSY);
+    ParkIfStopTaken();
 }
 
 void CDiskServer::EndProcess() {
-    ChangePhase(PHASE_BUSY, PHASE_ENDING);
+    int phase = PHASE_BUSY;
+    if (!s_phase.compare_exchange_strong(phase, PHASE_ENDING))
+        ParkServerThread();
     Close();
     TerminateThisProcess();
 }
@@ -239,8 +243,6 @@ void CDiskServer::StopServerThread() {
                 if (s_phase.compare_exchange_weak(phase, PHASE_STOPPING))
                     return;
                 break;
-            case PHASE_ACCEPTING:
-            case PHASE_WAITING:
             case PHASE_BUSY:
                 if (s_phase.compare_exchange_weak(phase, PHASE_STOPPING)) {
                     CloseSockets(*this);
