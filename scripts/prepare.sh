@@ -15,14 +15,10 @@ export WINEPREFIX="$BUILD_DIR/wineprefix"
 # Nothing touches the build tree while another command uses it.
 lock_build_tree
 
-# With the tree's lock held, any program of the prefix is a killed command's remains: the prefix
-# must be configured without a server, and they may still hold the server's ports.
-if [ -d "$WINEPREFIX" ]; then "$WINESERVER" -k >/dev/null 2>&1 || true; fi
-
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
-# The prefix step keeps the tree's lock until its Wine programs have ended, even should this shell
-# be killed meanwhile.
+# The prefix step ends what a killed command left running in the prefix, and keeps the tree's lock
+# until its own Wine programs have ended, even should this shell be killed meanwhile.
 "$root/scripts/wine-prefix.sh" "$WINEPREFIX"
 
 . "$root/scripts/wine-session.sh"

@@ -3,11 +3,11 @@
 #   wine-prefix.sh PREFIX
 # A new prefix is booted once; the configuration below is applied every time (it is cheap), so a
 # change here reaches existing prefixes too. A prefix that cannot be configured is booted anew, once.
-# Run it while no wineserver of PREFIX is up: drive letters, labels and drive types are read when
-# the server starts.
-# It keeps the build tree's lock it inherits (descriptor 8) until it has ended the Wine programs it
-# started, and none of them keeps it: should its caller be killed, it finishes alone, and nothing of
-# it runs on once the lock is free.
+# Run it holding the build tree's lock (descriptor 8): any program of the prefix that still runs is
+# then a killed command's remains, which it ends first, since drive letters, labels and drive types
+# are read when the server starts (and the remains may hold the server's ports). It keeps the lock
+# until it has ended the Wine programs it started, and none of them keeps it: should its caller be
+# killed, it finishes alone, and nothing of it runs on once the lock is free.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine-env.sh"
@@ -18,7 +18,6 @@ export WINEPREFIX="$1"
 booted_mark="$WINEPREFIX/.quorvane-booted"
 
 boot_prefix() {
-  end_prefix_programs
   rm -rf "$WINEPREFIX"
   mkdir -p "$WINEPREFIX"
   quietly prefix-boot boot_and_wait 8<&-
@@ -65,10 +64,12 @@ register_settings() {
   "$WINE" regedit /S "$here/wine-prefix.reg" </dev/null
 }
 
+end_prefix_programs
 [ -f "$booted_mark" ] || boot_prefix
 link_files
 if ! quietly prefix-registry register_settings 8<&-; then
   echo "Booting the Wine prefix $WINEPREFIX anew." >&2
+  end_prefix_programs
   boot_prefix
   link_files
   quietly prefix-registry register_settings 8<&-
